@@ -17,7 +17,7 @@ struct LogEntry {
 // Three-level log. Texts are kept verbatim (rich-text tags included).
 // Every entry goes to stderr and, while a capture is installed, into its list.
 class Log {
-public:
+  public:
     static void Info(std::string_view text);
     static void Warning(std::string_view text);
     static void Error(std::string_view text);
@@ -25,7 +25,7 @@ public:
 
     // Captures every entry in order until the returned capture is destroyed.
     class Capture {
-    public:
+      public:
         Capture();
         ~Capture();
         Capture(const Capture&) = delete;
@@ -35,7 +35,7 @@ public:
         bool Contains(LogLevel level, std::string_view text) const;
         void Clear() { entries_.clear(); }
 
-    private:
+      private:
         friend class Log;
         std::vector<LogEntry> entries_;
         Capture* previous_ = nullptr;

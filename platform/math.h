@@ -59,12 +59,20 @@ constexpr float kRadToDeg = 180.0f / kPi;
 // Two vectors count as equal when the squared length of their difference is below this.
 constexpr float kVectorEpsilonSq = 1e-5f * 1e-5f;
 
-inline float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
-inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+inline float Clamp01(float v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
+inline float Clamp(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+inline int Clamp(int v, int lo, int hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
 
 // Linear interpolation with t clamped to [0, 1].
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
 inline Vec3 Lerp(Vec3 a, Vec3 b, float t) {
     t = Clamp01(t);
     return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
@@ -85,7 +93,9 @@ inline float MoveTowards(float current, float target, float maxDelta) {
     return current + (target > current ? maxDelta : -maxDelta);
 }
 
-inline bool ApproximatelyEqual(Vec3 a, Vec3 b) { return (a - b).SqrMagnitude() < kVectorEpsilonSq; }
+inline bool ApproximatelyEqual(Vec3 a, Vec3 b) {
+    return (a - b).SqrMagnitude() < kVectorEpsilonSq;
+}
 
 // Float to int that saturates at the int range; NaN gives 0.
 inline int SaturatingInt(double v) {
@@ -96,22 +106,29 @@ inline int SaturatingInt(double v) {
 }
 
 // Truncation toward zero, saturating.
-inline int TruncToInt(double v) { return SaturatingInt(std::trunc(v)); }
+inline int TruncToInt(double v) {
+    return SaturatingInt(std::trunc(v));
+}
 
 // Rounds to the nearest integer, halves to the even neighbour, saturating.
-inline int RoundHalfEvenToInt(double v) { return SaturatingInt(std::nearbyint(v)); }
+inline int RoundHalfEvenToInt(double v) {
+    return SaturatingInt(std::nearbyint(v));
+}
 
 inline int SaturatingAdd(int a, int b) {
     int64_t r = static_cast<int64_t>(a) + b;
-    return static_cast<int>(std::clamp<int64_t>(r, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<int64_t>(r, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 inline int SaturatingSub(int a, int b) {
     int64_t r = static_cast<int64_t>(a) - b;
-    return static_cast<int>(std::clamp<int64_t>(r, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<int64_t>(r, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 inline int SaturatingMul(int a, int b) {
     int64_t r = static_cast<int64_t>(a) * b;
-    return static_cast<int>(std::clamp<int64_t>(r, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<int64_t>(r, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // Remainder in [0, m) for m > 0.

@@ -13,8 +13,13 @@ TEST(MathTest, RoundHalfEvenAndTruncationSaturate) {
         int truncated;
     };
     const Case cases[] = {
-        {0.5, 0, 0},   {1.5, 2, 1},   {2.5, 2, 2},   {-0.5, 0, 0},  {-1.5, -2, -1},
-        {-2.7, -3, -2}, {1e20, std::numeric_limits<int>::max(), std::numeric_limits<int>::max()},
+        {0.5, 0, 0},
+        {1.5, 2, 1},
+        {2.5, 2, 2},
+        {-0.5, 0, 0},
+        {-1.5, -2, -1},
+        {-2.7, -3, -2},
+        {1e20, std::numeric_limits<int>::max(), std::numeric_limits<int>::max()},
         {-1e20, std::numeric_limits<int>::min(), std::numeric_limits<int>::min()},
         {std::numeric_limits<double>::quiet_NaN(), 0, 0},
     };

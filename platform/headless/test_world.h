@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/headless/headless_backend.h"
+#include "platform/log.h"
+#include "platform/world.h"
+
+namespace platform::headless {
+
+// A headless world for tests and tools: step frames, inject input, read what happened.
+class TestWorld {
+  public:
+    struct Options {
+        int width = 1080;
+        int height = 1920;
+        double frameTime = 1.0 / 60.0;
+        bool echoLog = false;
+    };
+
+    TestWorld() : TestWorld(Options{}) {}
+    explicit TestWorld(Options options);
+    ~TestWorld();
+
+    World& world() { return *world_; }
+    HeadlessBackend& backend() { return backend_; }
+
+    void Step(int frames = 1);
+    // Steps whole frames until at least `seconds` of real frame time have passed.
+    void StepSeconds(double seconds);
+    void SetFrameTime(double seconds) { backend_.frameTime = seconds; }
+
+    // Pointer input for the coming frames (screen pixels, origin bottom-left).
+    void PointerDown(Vec2 screen, bool touch = false);
+    void PointerMove(Vec2 screen);
+    void PointerUp(Vec2 screen);
+    // A press in the next frame and its release in the frame after.
+    void Tap(Vec2 screen, bool touch = false);
+    void PressKey(Key key);
+
+    void SetScreenSize(int width, int height);
+    void SetSafeArea(Rect area) { backend_.safeArea = area; }
+
+    const Log::Capture& logs() const { return logs_; }
+    void ClearLogs() { logs_.Clear(); }
+
+  private:
+    InputFrame& NextInput();
+
+    HeadlessBackend backend_;
+    Log::Capture logs_;
+    std::unique_ptr<World> world_;
+    bool held_ = false;
+    Vec2 position_;
+    bool touch_ = false;
+};
+
+}  // namespace platform::headless

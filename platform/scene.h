@@ -1,0 +1,270 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/handle.h"
+#include "platform/math.h"
+#include "platform/routine.h"
+
+namespace platform {
+
+class Object;
+class World;
+
+// Placement of a scene object: local position, rotation about z (degrees) and scale,
+// composed with the parent's placement.
+class Transform {
+  public:
+    Vec3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    float localRotationZ() const { return localRotationZ_; }
+    void SetLocalRotationZ(float degrees) { localRotationZ_ = degrees; }
+    Vec3 localScale() const { return localScale_; }
+    void SetLocalScale(Vec3 s) { localScale_ = s; }
+
+    Vec3 position() const;
+    void SetPosition(Vec3 world);
+    // World rotation about z, degrees in [0, 360).
+    float rotationZ() const;
+    void SetRotationZ(float degrees);
+    void ResetRotation() { localRotationZ_ = 0; }
+    // Rotates about the object's own z axis.
+    void RotateZ(float degrees) { localRotationZ_ += degrees; }
+    // World scale as the product of the local scales up the hierarchy.
+    Vec3 lossyScale() const;
+
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 InverseTransformPoint(Vec3 world) const;
+
+    // Affine map from this object's space to world space.
+    struct Matrix {
+        float m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        Vec3 t;
+        Vec3 Apply(Vec3 p) const;
+        Matrix operator*(const Matrix& o) const;
+        Matrix Inverse() const;
+    };
+    Matrix LocalMatrix() const;
+    Matrix WorldMatrix() const;
+
+  private:
+    friend class Object;
+    explicit Transform(Object* owner) : owner_(owner) {}
+    Object* owner_;
+    Vec3 localPosition_;
+    float localRotationZ_ = 0;
+    Vec3 localScale_{1, 1, 1};
+};
+
+// Base of every component. Steps are called by the frame loop; see World for their order.
+class Component {
+  public:
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    Object& object() const { return *object_; }
+    Ref<Object> objectRef() const;
+    Transform& transform() const;
+    template <class T>
+    Ref<T> GetComponent() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    bool IsActiveAndEnabled() const;
+    // True from the moment destruction of the component or its object was asked for.
+    bool IsDestroyRequested() const { return destroyRequested_; }
+
+    template <class Self>
+    Ref<Self> SelfRef(Self* self) const {
+        return Ref<Self>(self, token_);
+    }
+
+    // Runs the routine at once up to its first wait. An inactive owner logs an error and starts nothing.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle& handle) { handle.Stop(); }
+    void StopAllRoutines();
+
+    // Calls fn after `seconds` of scaled time, on the main thread; dropped when the
+    // object is destroyed first. The name identifies the invocation in logs.
+    void InvokeLater(std::string name, float seconds, std::function<void()> fn);
+
+  protected:
+    Component() = default;
+
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnFirstFrame() {}
+    virtual void OnFrame() {}
+    virtual void OnLateFrame() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+  private:
+    friend class Object;
+    friend class World;
+    friend struct RoutineState;
+    friend class RoutineHandle;
+
+    Object* object_ = nullptr;
+    std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
+    bool enabled_ = true;
+    bool created_ = false;
+    bool enableNotified_ = false;
+    bool firstFrameDone_ = false;
+    bool destroyRequested_ = false;
+    bool removed_ = false;
+    long long creationStamp_ = 0;
+    std::vector<std::shared_ptr<RoutineState>> routines_;
+};
+
+// A node of the scene: a name, an active switch, a transform, components and children.
+class Object {
+  public:
+    ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    // Creates an empty object at the root of the active scene, or under `parent` at its origin.
+    static Ref<Object> Create(std::string name, Ref<Object> parent = {});
+
+    Ref<Object> ref() const { return Ref<Object>(const_cast<Object*>(this), token_); }
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+    bool IsDestroyRequested() const { return destroyRequested_; }
+
+    template <class T, class... Args>
+    Ref<T> AddComponent(Args&&... args) {
+        auto* raw = new T(std::forward<Args>(args)...);
+        AttachComponent(std::unique_ptr<Component>(raw));
+        return raw->SelfRef(raw);
+    }
+    template <class T>
+    Ref<T> GetComponent() const {
+        for (const auto& c : components_)
+            if (!c->removed_)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t->SelfRef(t);
+        return {};
+    }
+    template <class T>
+    std::vector<Ref<T>> GetComponents() const {
+        std::vector<Ref<T>> out;
+        for (const auto& c : components_)
+            if (!c->removed_)
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t->SelfRef(t));
+        return out;
+    }
+    // The nearest component of type T on this object or its ancestors (inactive ones included).
+    template <class T>
+    Ref<T> GetComponentInAncestors() const {
+        for (const Object* o = this; o; o = o->parent_)
+            if (auto r = o->GetComponent<T>()) return r;
+        return {};
+    }
+    // Components of type T on this object and its descendants, depth-first, this object first.
+    template <class T>
+    std::vector<Ref<T>> GetComponentsInDescendants(bool includeInactive) const {
+        std::vector<Ref<T>> out;
+        VisitDepthFirst(includeInactive, [&](const Object& o) {
+            for (auto& r : o.GetComponents<T>())
+                out.push_back(r);
+        });
+        return out;
+    }
+    // This object and its descendants, depth-first, this object first.
+    std::vector<Ref<Object>> Descendants(bool includeInactive) const;
+
+    Ref<Object> parent() const { return parent_ ? parent_->ref() : Ref<Object>(); }
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Ref<Object> child(int index) const;
+    // Direct child with exactly this name.
+    Ref<Object> FindChild(std::string_view name) const;
+    int siblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    // Re-parents; keepWorld keeps the world placement, otherwise the local placement is kept.
+    void SetParent(Ref<Object> parent, bool keepWorld = true);
+
+    // Keeps this root object and its subtree across scene loads.
+    void KeepAcrossLoads();
+    bool keptAcrossLoads() const { return keepAcrossLoads_; }
+    int sceneHandle() const { return scene_; }
+
+    // Destruction takes effect at the end of the frame; from now on no step runs.
+    static void Destroy(Ref<Object> object);
+    static void Destroy(Ref<Component> component);
+    // Removes at once (disable and destruction steps run now).
+    static void DestroyImmediate(Ref<Object> object);
+
+    // Lookups over the loaded scenes (survivors included), in creation order.
+    // First object of type T on an active object (switched-off components included).
+    template <class T>
+    static Ref<T> FindFirstOfType();
+    template <class T>
+    static std::vector<Ref<T>> FindAllOfType();
+    // Active object by exact name, or by a path "Parent/Child" matching the last names up the hierarchy.
+    static Ref<Object> FindActive(std::string_view nameOrPath);
+
+  private:
+    friend class World;
+    friend class Transform;
+    friend class Component;
+    Object(std::string name, int scene);
+    void AttachComponent(std::unique_ptr<Component> component);
+    void VisitDepthFirst(bool includeInactive, const std::function<void(const Object&)>& fn) const;
+    void RefreshActiveInHierarchy();
+
+    std::string name_;
+    Transform transform_{this};
+    std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
+    Object* parent_ = nullptr;
+    std::vector<Object*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool destroyRequested_ = false;
+    bool removed_ = false;
+    bool keepAcrossLoads_ = false;
+    int scene_ = 0;
+};
+
+template <class T>
+Ref<T> Component::GetComponent() const {
+    return object_->GetComponent<T>();
+}
+
+// Visits every live component on an active object, in creation order, until fn returns false.
+void ForEachActiveComponent(const std::function<bool(Component&)>& fn);
+
+template <class T>
+Ref<T> Object::FindFirstOfType() {
+    Ref<T> found;
+    ForEachActiveComponent([&](Component& c) {
+        if (auto* t = dynamic_cast<T*>(&c)) found = t->SelfRef(t);
+        return !found;
+    });
+    return found;
+}
+
+template <class T>
+std::vector<Ref<T>> Object::FindAllOfType() {
+    std::vector<Ref<T>> out;
+    ForEachActiveComponent([&](Component& c) {
+        if (auto* t = dynamic_cast<T*>(&c)) out.push_back(t->SelfRef(t));
+        return true;
+    });
+    return out;
+}
+
+}  // namespace platform

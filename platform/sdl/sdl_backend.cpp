@@ -1,0 +1,197 @@
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+
+#include "platform/log.h"
+
+namespace platform::sdl {
+namespace {
+
+std::optional<Key> KeyFor(SDL_Keycode code) {
+    switch (code) {
+        case SDLK_0:
+            return Key::Digit0;
+        case SDLK_1:
+            return Key::Digit1;
+        case SDLK_2:
+            return Key::Digit2;
+        case SDLK_3:
+            return Key::Digit3;
+        case SDLK_4:
+            return Key::Digit4;
+        case SDLK_5:
+            return Key::Digit5;
+        case SDLK_6:
+            return Key::Digit6;
+        case SDLK_7:
+            return Key::Digit7;
+        case SDLK_8:
+            return Key::Digit8;
+        case SDLK_9:
+            return Key::Digit9;
+        case SDLK_KP_1:
+            return Key::Keypad1;
+        case SDLK_KP_2:
+            return Key::Keypad2;
+        case SDLK_KP_3:
+            return Key::Keypad3;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_RETURN:
+            return Key::Return;
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<SdlBackend> SdlBackend::Open(const Options& options, std::string& error) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
+        error = "no display is set (DISPLAY and WAYLAND_DISPLAY are empty)";
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_Window* window = SDL_CreateWindow(
+        options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, options.width),
+        std::max(1, options.height), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        error = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) {
+        Log::Warning(std::string("Accelerated renderer unavailable, using the software renderer: ") +
+                     SDL_GetError());
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer) {
+        error = SDL_GetError();
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    return std::unique_ptr<SdlBackend>(new SdlBackend(window, renderer));
+}
+
+SdlBackend::SdlBackend(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {
+    lastTicks_ = SDL_GetPerformanceCounter();
+}
+
+SdlBackend::~SdlBackend() {
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+double SdlBackend::BeginFrame(InputFrame& input, ScreenState& screen) {
+    input = InputFrame{};
+    int w = 1, h = 1;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    screen.SetSize(w, h);
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        HandleEvent(e, input);
+    input.pointerHeld = held_;
+    input.pointerPosition = position_;
+    input.pointerIsTouch = touchActive_;
+    screen.safeArea = {0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
+
+    Uint64 now = SDL_GetPerformanceCounter();
+    double dt = static_cast<double>(now - lastTicks_) / static_cast<double>(SDL_GetPerformanceFrequency());
+    lastTicks_ = now;
+    return std::clamp(dt, 0.0, kMaxFrameTime);
+}
+
+void SdlBackend::HandleEvent(const SDL_Event& e, InputFrame& input) {
+    int w = 1, h = 1;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    float sx = static_cast<float>(w) / std::max(1, ww);
+    float sy = static_cast<float>(h) / std::max(1, wh);
+    // Screen points have their origin at the bottom-left, y up.
+    auto fromWindow = [&](float x, float y) { return Vec2{x * sx, static_cast<float>(h) - y * sy}; };
+    switch (e.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                held_ = true;
+                touchActive_ = false;
+                position_ = fromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                input.pointerPressed = true;
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                held_ = false;
+                position_ = fromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                input.pointerReleased = true;
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID)
+                position_ = fromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            break;
+        case SDL_FINGERDOWN:
+            held_ = true;
+            touchActive_ = true;
+            position_ = {e.tfinger.x * w, h - e.tfinger.y * h};
+            input.pointerPressed = true;
+            break;
+        case SDL_FINGERUP:
+            held_ = false;
+            position_ = {e.tfinger.x * w, h - e.tfinger.y * h};
+            input.pointerReleased = true;
+            break;
+        case SDL_FINGERMOTION:
+            position_ = {e.tfinger.x * w, h - e.tfinger.y * h};
+            break;
+        case SDL_KEYDOWN:
+            if (!e.key.repeat)
+                if (auto k = KeyFor(e.key.keysym.sym)) input.keysPressed.push_back(*k);
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlBackend::Render(World&) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (!screenshotPath_.empty()) SaveScreenshot();
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::SaveScreenshot() {
+    std::string path = std::move(screenshotPath_);
+    screenshotPath_.clear();
+    int w = 1, h = 1;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        Log::Error("Screenshot could not be written to " + path + ": " + SDL_GetError());
+        return;
+    }
+    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels,
+                                   surface->pitch) == 0 &&
+              IMG_SavePNG(surface, path.c_str()) == 0;
+    if (!ok) Log::Error("Screenshot could not be written to " + path + ": " + SDL_GetError());
+    SDL_FreeSurface(surface);
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/world.h"
+
+namespace platform::sdl {
+
+// The real backend: a portrait window, an accelerated renderer (software as fallback),
+// mouse and touch as the primary pointer, the keyboard's top row.
+class SdlBackend : public Backend {
+  public:
+    struct Options {
+        int width = 540;
+        int height = 960;
+        std::string title = "Corvanth";
+    };
+
+    // Returns nullptr (with the reason in `error`) when no window can be opened.
+    static std::unique_ptr<SdlBackend> Open(const Options& options, std::string& error);
+    ~SdlBackend() override;
+
+    double BeginFrame(InputFrame& input, ScreenState& screen) override;
+    void Render(World& world) override;
+
+    bool quitRequested() const { return quit_; }
+    SDL_Renderer* renderer() const { return renderer_; }
+    // Writes the next rendered frame as a PNG.
+    void RequestScreenshot(std::string path) { screenshotPath_ = std::move(path); }
+
+    static constexpr double kMaxFrameTime = 1.0 / 3.0;
+
+  private:
+    SdlBackend(SDL_Window* window, SDL_Renderer* renderer);
+    void HandleEvent(const SDL_Event& e, InputFrame& input);
+    void SaveScreenshot();
+
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    Uint64 lastTicks_ = 0;
+    bool quit_ = false;
+    bool held_ = false;
+    bool touchActive_ = false;
+    Vec2 position_;
+    std::string screenshotPath_;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,762 @@
+#include "platform/world.h"
+
+#include <fmt/format.h>
+#include <algorithm>
+
+#include "platform/log.h"
+
+namespace platform {
+namespace {
+
+World* currentWorld = nullptr;
+
+template <class T>
+void EraseRemoved(std::vector<T*>& list) {
+    list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+}
+
+}  // namespace
+
+World::World(Backend* backend) : backend_(backend) {
+    if (currentWorld)
+        Log::Error("A second world was created while one exists; it replaces the first as current");
+    currentWorld = this;
+}
+
+World::~World() {
+    // Remove every object so destruction steps run while the world still exists.
+    for (auto* o : std::vector<Object*>(objects_))
+        if (o && !o->parent_ && !o->removed_) Remove(*o);
+    routines_.clear();
+    deadComponents_.clear();
+    deadObjects_.clear();
+    owned_.clear();
+    if (currentWorld == this) currentWorld = nullptr;
+}
+
+World& World::Current() {
+    if (!currentWorld) {
+        std::fputs("fatal: no world exists\n", stderr);
+        std::abort();
+    }
+    return *currentWorld;
+}
+
+bool World::Exists() {
+    return currentWorld != nullptr;
+}
+
+// ---- Frame loop ------------------------------------------------------------
+
+void World::Frame() {
+    ++frameCount_;
+    ApplySceneChange();
+
+    double real = backend_ ? backend_->BeginFrame(input_, screen_) : 0.0;
+    screen_.SetSize(screen_.width, screen_.height);
+    unscaledDeltaTime_ = real;
+    deltaTime_ = real * timeScale_;
+    gameTime_ += deltaTime_;
+    realTime_ += real;
+
+    if (pointerHook_) pointerHook_();
+    RunFirstFrameSteps();
+    RunFrameSteps(false);
+    RunInvocations();
+    ResumeRoutines(false);
+    RunFrameSteps(true);
+    if (renderHook_) renderHook_();
+    if (backend_) backend_->Render(*this);
+    inEndOfFramePhase_ = true;
+    ResumeRoutines(true);
+    inEndOfFramePhase_ = false;
+    RemoveDestroyed();
+}
+
+void World::SetPhaseHook(FramePhase phase, std::function<void()> fn) {
+    (phase == FramePhase::PointerEvents ? pointerHook_ : renderHook_) = std::move(fn);
+}
+
+void World::ForEachComponent(const std::function<bool(Component&)>& fn) const {
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c && !c->removed_ && !fn(*c)) return;
+    }
+}
+
+void ForEachActiveComponent(const std::function<bool(Component&)>& fn) {
+    World::Current().ForEachComponent([&](Component& c) {
+        if (!c.object().activeInHierarchy()) return true;
+        return fn(c);
+    });
+}
+
+void World::RunFirstFrameSteps() {
+    long long stamp = ++firstFrameStamp_;
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (!c || c->removed_ || c->destroyRequested_ || c->firstFrameDone_ || !c->created_) continue;
+        if (c->creationStamp_ >= stamp || !c->IsActiveAndEnabled()) continue;
+        c->firstFrameDone_ = true;
+        c->OnFirstFrame();
+    }
+}
+
+void World::RunFrameSteps(bool late) {
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (!c || c->removed_ || c->destroyRequested_ || !c->firstFrameDone_ || !c->IsActiveAndEnabled())
+            continue;
+        if (late)
+            c->OnLateFrame();
+        else
+            c->OnFrame();
+    }
+}
+
+void World::RunInvocations() {
+    std::vector<Invocation> due;
+    for (auto it = invocations_.begin(); it != invocations_.end();) {
+        bool dropped = !it->token->alive || it->owner->destroyRequested_;
+        if (dropped) {
+            it = invocations_.erase(it);
+        } else if (it->frame < frameCount_ && gameTime_ + 1e-6 >= it->due) {
+            due.push_back(std::move(*it));
+            it = invocations_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::stable_sort(due.begin(), due.end(), [](const Invocation& a, const Invocation& b) {
+        return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
+    });
+    for (auto& inv : due) {
+        if (!inv.token->alive || inv.owner->destroyRequested_) continue;
+        inv.fn();
+    }
+}
+
+void World::ResumeRoutines(bool endOfFrame) {
+    size_t n = routines_.size();
+    for (size_t i = 0; i < n && i < routines_.size(); ++i) {
+        auto state = routines_[i];
+        if (state->finished || state->running) continue;
+        bool due = false;
+        switch (state->wait) {
+            case WaitKind::NextFrame:
+                due = !endOfFrame && state->waitFrame < frameCount_;
+                break;
+            case WaitKind::ScaledSeconds:
+                due = !endOfFrame && state->waitFrame < frameCount_ &&
+                      gameTime_ - state->waitStart + 1e-6 >= state->waitDuration;
+                break;
+            case WaitKind::RealSeconds:
+                due = !endOfFrame && state->waitFrame < frameCount_ &&
+                      realTime_ - state->waitStart + 1e-6 >= state->waitDuration;
+                break;
+            case WaitKind::EndOfFrame:
+                due = endOfFrame && (state->waitFrame < frameCount_ || !state->waitInEndOfFramePhase);
+                break;
+            case WaitKind::Routine:
+            case WaitKind::None:
+                break;
+        }
+        if (due) Resume(state);
+    }
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& s) { return s->finished; }),
+                    routines_.end());
+}
+
+void World::RemoveDestroyed() {
+    // Deferred destructions take effect; objects first (their components go with them).
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        Object* o = objects_[i];
+        if (o && o->destroyRequested_ && !o->removed_ && !(o->parent_ && o->parent_->destroyRequested_))
+            Remove(*o);
+    }
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c && c->destroyRequested_ && !c->removed_) Remove(*c);
+    }
+    if (structureChanged_) {
+        EraseRemoved(objects_);
+        EraseRemoved(components_);
+        structureChanged_ = false;
+    }
+    deadComponents_.clear();
+    deadObjects_.clear();
+}
+
+// ---- Registration, creation and activation ----------------------------------
+
+void World::Register(Object* object) {
+    objects_.push_back(object);
+}
+
+void World::Register(Component* component) {
+    components_.push_back(component);
+    component->creationStamp_ = firstFrameStamp_;
+    if (batchDepth_ > 0 || !component->object_->activeInHierarchy_) {
+        pendingCreation_.push_back(component);
+        return;
+    }
+    Activate(*component);
+}
+
+void World::EndBatch() {
+    if (--batchDepth_ > 0) return;
+    auto pending = std::move(pendingCreation_);
+    pendingCreation_.clear();
+    for (Component* c : pending) {
+        if (c->removed_) continue;
+        if (c->object_->activeInHierarchy_)
+            Activate(*c);
+        else
+            pendingCreation_.push_back(c);
+    }
+}
+
+// Runs the creation step once, then the enable step when the component is enabled.
+void World::Activate(Component& c) {
+    if (c.removed_ || c.destroyRequested_) return;
+    if (!c.created_) {
+        c.created_ = true;
+        c.creationStamp_ = firstFrameStamp_;
+        pendingCreation_.erase(std::remove(pendingCreation_.begin(), pendingCreation_.end(), &c),
+                               pendingCreation_.end());
+        c.OnCreate();
+    }
+    if (c.enabled_ && !c.enableNotified_ && !c.destroyRequested_ && c.object_->activeInHierarchy_) {
+        c.enableNotified_ = true;
+        c.OnEnable();
+    }
+}
+
+void World::RequestDestroy(Object& o) {
+    if (o.destroyRequested_ || o.removed_) return;
+    o.destroyRequested_ = true;
+    for (auto& c : o.components_)
+        c->destroyRequested_ = true;
+    for (Object* child : o.children_)
+        RequestDestroy(*child);
+}
+
+void World::RequestDestroy(Component& c) {
+    c.destroyRequested_ = true;
+}
+
+void World::KillRoutines(Component& c) {
+    auto routines = std::move(c.routines_);
+    c.routines_.clear();
+    for (auto& r : routines) {
+        if (r->finished) continue;
+        r->killed = true;
+        if (!r->running) Finish(r);
+    }
+}
+
+void World::Remove(Component& c) {
+    if (c.removed_) return;
+    c.destroyRequested_ = true;
+    KillRoutines(c);
+    if (c.enableNotified_) {
+        c.enableNotified_ = false;
+        c.OnDisable();
+    }
+    if (c.created_) c.OnDestroy();
+    c.removed_ = true;
+    c.token_->alive = false;
+    auto it = std::find(components_.begin(), components_.end(), &c);
+    if (it != components_.end()) *it = nullptr;
+    structureChanged_ = true;
+    pendingCreation_.erase(std::remove(pendingCreation_.begin(), pendingCreation_.end(), &c),
+                           pendingCreation_.end());
+    auto& list = c.object_->components_;
+    for (auto& owned : list)
+        if (owned.get() == &c) {
+            deadComponents_.push_back(std::move(owned));
+            break;
+        }
+    list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+}
+
+void World::Remove(Object& o) {
+    if (o.removed_) return;
+    RequestDestroy(o);
+    for (Object* child : std::vector<Object*>(o.children_))
+        Remove(*child);
+    for (auto* c : [&] {
+             std::vector<Component*> cs;
+             for (auto& u : o.components_)
+                 cs.push_back(u.get());
+             return cs;
+         }())
+        Remove(*c);
+    o.removed_ = true;
+    o.token_->alive = false;
+    if (o.parent_) {
+        auto& siblings = o.parent_->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), &o), siblings.end());
+        o.parent_ = nullptr;
+    }
+    auto it = std::find(objects_.begin(), objects_.end(), &o);
+    if (it != objects_.end()) *it = nullptr;
+    structureChanged_ = true;
+    for (auto& owned : owned_)
+        if (owned.get() == &o) {
+            deadObjects_.push_back(std::move(owned));
+            break;
+        }
+    owned_.erase(std::remove(owned_.begin(), owned_.end(), nullptr), owned_.end());
+}
+
+// ---- Scenes ------------------------------------------------------------------
+
+void World::RegisterScene(std::string name, int buildIndex, std::function<void()> build) {
+    scenes_.push_back({std::move(name), buildIndex, std::move(build)});
+}
+
+bool World::LoadScene(std::string_view name) {
+    for (auto& s : scenes_)
+        if (s.name == name) {
+            pendingLoad_ = PendingLoad{&s, nullptr};
+            loadRequests_.push_back(s.name);
+            return true;
+        }
+    Log::Error(fmt::format("Scene '{}' couldn't be loaded because it has not been added to the build", name));
+    return false;
+}
+
+bool World::LoadScene(int buildIndex) {
+    for (auto& s : scenes_)
+        if (s.buildIndex == buildIndex) {
+            pendingLoad_ = PendingLoad{&s, nullptr};
+            loadRequests_.push_back(s.name);
+            return true;
+        }
+    Log::Error(fmt::format("Scene with build index {} couldn't be loaded: no such scene", buildIndex));
+    return false;
+}
+
+std::shared_ptr<AsyncSceneLoad> World::LoadSceneAsync(std::string_view name) {
+    for (auto& s : scenes_)
+        if (s.name == name) {
+            auto op = std::make_shared<AsyncSceneLoad>();
+            pendingLoad_ = PendingLoad{&s, op};
+            loadRequests_.push_back(s.name);
+            return op;
+        }
+    Log::Error(fmt::format("Scene '{}' couldn't be loaded because it has not been added to the build", name));
+    return nullptr;
+}
+
+void World::ApplySceneChange() {
+    if (!pendingLoad_) return;
+    if (pendingLoad_->async && !pendingLoad_->async->allowSceneActivation) {
+        pendingLoad_->async->progress = 0.9f;
+        return;
+    }
+    PendingLoad load = *pendingLoad_;
+    pendingLoad_.reset();
+    for (Object* o : std::vector<Object*>(objects_))
+        if (o && !o->removed_ && !o->parent_ && !o->keepAcrossLoads_) Remove(*o);
+    BuildScene(*load.scene);
+    if (load.async) {
+        load.async->progress = 1.0f;
+        load.async->isDone = true;
+    }
+}
+
+void World::BuildScene(const SceneEntry& scene) {
+    activeScene_ = {scene.name, scene.buildIndex, nextSceneHandle_++};
+    BeginBatch();
+    scene.build();
+    EndBatch();
+    for (size_t i = 0; i < sceneLoadedListeners_.size(); ++i) {
+        auto listener = sceneLoadedListeners_[i];
+        if (!listener.token->alive || listener.owner->destroyRequested_) continue;
+        listener.fn(activeScene_);
+    }
+}
+
+int World::OnSceneLoaded(Component& owner, std::function<void(const SceneInfo&)> fn) {
+    int id = nextListenerId_++;
+    sceneLoadedListeners_.push_back({id, &owner, owner.token_, std::move(fn)});
+    return id;
+}
+
+void World::RemoveSceneLoaded(int id) {
+    std::erase_if(sceneLoadedListeners_, [id](const SceneLoadedListener& l) { return l.id == id; });
+}
+
+// ---- Routines ----------------------------------------------------------------
+
+void Routine::promise_type::unhandled_exception() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Log::Error(fmt::format("Routine ended by an exception: {}", e.what()));
+    } catch (...) {
+        Log::Error("Routine ended by an unknown exception");
+    }
+}
+
+Routine::~Routine() {
+    if (handle_) handle_.destroy();
+}
+
+void World::Start(Component& owner, const std::shared_ptr<RoutineState>& state) {
+    state->owner = &owner;
+    state->self = state;
+    owner.routines_.push_back(state);
+    routines_.push_back(state);
+    Resume(state);
+}
+
+void World::Resume(const std::shared_ptr<RoutineState>& state) {
+    if (state->finished) return;
+    state->wait = WaitKind::None;
+    RoutineState* previous = runningRoutine_;
+    runningRoutine_ = state.get();
+    state->running = true;
+    state->handle.resume();
+    state->running = false;
+    runningRoutine_ = previous;
+    if (state->handle.done() || state->killed) Finish(state);
+}
+
+void World::Finish(const std::shared_ptr<RoutineState>& state) {
+    if (state->finished) return;
+    state->finished = true;
+    if (state->handle) {
+        state->handle.destroy();
+        state->handle = {};
+    }
+    if (state->owner) std::erase(state->owner->routines_, state);
+    auto awaiters = std::move(state->awaiters);
+    for (auto& parent : awaiters)
+        if (!parent->finished && parent->wait == WaitKind::Routine) Resume(parent);
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    if (!routine.handle_) return {};
+    if (!object_->activeInHierarchy() || removed_ || destroyRequested_) {
+        Log::Error(
+            fmt::format("Routine couldn't be started because the object '{}' is inactive", object_->name()));
+        return {};
+    }
+    auto state = std::make_shared<RoutineState>();
+    state->handle = routine.handle_;
+    routine.handle_ = {};
+    state->handle.promise().state = state.get();
+    World::Current().Start(*this, state);
+    return RoutineHandle(state);
+}
+
+void Component::StopAllRoutines() {
+    World::Current().KillRoutines(*this);
+}
+
+void RoutineHandle::Stop() {
+    if (!state_ || state_->finished) return;
+    state_->killed = true;
+    if (!state_->running) World::Current().Finish(state_);
+}
+
+void RoutineHandle::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+    RoutineState* self = h.promise().state;
+    self->wait = WaitKind::Routine;
+    if (auto me = self->self.lock()) state_->awaiters.push_back(std::move(me));
+}
+
+void NextFrame::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+    auto& w = World::Current();
+    auto* s = h.promise().state;
+    s->wait = WaitKind::NextFrame;
+    s->waitFrame = w.frameCount_;
+}
+
+void WaitSeconds::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+    auto& w = World::Current();
+    auto* s = h.promise().state;
+    s->wait = WaitKind::ScaledSeconds;
+    s->waitFrame = w.frameCount_;
+    s->waitStart = w.gameTime_;
+    s->waitDuration = seconds;
+}
+
+void WaitRealSeconds::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+    auto& w = World::Current();
+    auto* s = h.promise().state;
+    s->wait = WaitKind::RealSeconds;
+    s->waitFrame = w.frameCount_;
+    s->waitStart = w.realTime_;
+    s->waitDuration = seconds;
+}
+
+void EndOfFrame::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+    auto& w = World::Current();
+    auto* s = h.promise().state;
+    s->wait = WaitKind::EndOfFrame;
+    s->waitFrame = w.frameCount_;
+    s->waitInEndOfFramePhase = w.inEndOfFramePhase_;
+}
+
+// ---- Components --------------------------------------------------------------
+
+Ref<Object> Component::objectRef() const {
+    return object_->ref();
+}
+Transform& Component::transform() const {
+    return object_->transform();
+}
+
+bool Component::IsActiveAndEnabled() const {
+    return enabled_ && object_->activeInHierarchy() && !removed_;
+}
+
+void Component::SetEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (!created_ || destroyRequested_) return;
+    if (on && object_->activeInHierarchy() && !enableNotified_) {
+        enableNotified_ = true;
+        OnEnable();
+    } else if (!on && enableNotified_) {
+        enableNotified_ = false;
+        OnDisable();
+    }
+}
+
+void Component::InvokeLater(std::string name, float seconds, std::function<void()> fn) {
+    auto& w = World::Current();
+    w.invocations_.push_back({this, token_, std::move(name), w.gameTime_ + seconds, w.frameCount_,
+                              w.invocationSequence_++, std::move(fn)});
+}
+
+// ---- Objects -----------------------------------------------------------------
+
+Object::Object(std::string name, int scene) : name_(std::move(name)), scene_(scene) {}
+Object::~Object() = default;
+
+Ref<Object> Object::Create(std::string name, Ref<Object> parent) {
+    auto& w = World::Current();
+    auto owned = std::unique_ptr<Object>(new Object(std::move(name), w.activeScene_.handle));
+    Object* o = owned.get();
+    w.owned_.push_back(std::move(owned));
+    w.Register(o);
+    if (parent) o->SetParent(parent, false);
+    return o->ref();
+}
+
+void Object::AttachComponent(std::unique_ptr<Component> component) {
+    Component* c = component.get();
+    c->object_ = this;
+    components_.push_back(std::move(component));
+    if (destroyRequested_) c->destroyRequested_ = true;
+    World::Current().Register(c);
+}
+
+void Object::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    RefreshActiveInHierarchy();
+}
+
+void Object::RefreshActiveInHierarchy() {
+    bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    auto& w = World::Current();
+    if (!now) {
+        for (auto& c : std::vector<Component*>([&] {
+                 std::vector<Component*> cs;
+                 for (auto& u : components_)
+                     cs.push_back(u.get());
+                 return cs;
+             }())) {
+            w.KillRoutines(*c);
+            if (c->enableNotified_) {
+                c->enableNotified_ = false;
+                c->OnDisable();
+            }
+        }
+    }
+    for (Object* child : std::vector<Object*>(children_))
+        child->RefreshActiveInHierarchy();
+    if (now) {
+        if (w.batchDepth_ > 0) return;
+        std::vector<Component*> cs;
+        for (auto& u : components_)
+            cs.push_back(u.get());
+        for (Component* c : cs)
+            w.Activate(*c);
+    }
+}
+
+std::vector<Ref<Object>> Object::Descendants(bool includeInactive) const {
+    std::vector<Ref<Object>> out;
+    VisitDepthFirst(includeInactive, [&](const Object& o) { out.push_back(o.ref()); });
+    return out;
+}
+
+void Object::VisitDepthFirst(bool includeInactive, const std::function<void(const Object&)>& fn) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    fn(*this);
+    for (Object* child : std::vector<Object*>(children_))
+        child->VisitDepthFirst(includeInactive, fn);
+}
+
+Ref<Object> Object::child(int index) const {
+    if (index < 0 || index >= childCount()) return {};
+    return children_[index]->ref();
+}
+
+Ref<Object> Object::FindChild(std::string_view name) const {
+    for (Object* c : children_)
+        if (c->name_ == name) return c->ref();
+    return {};
+}
+
+int Object::siblingIndex() const {
+    if (!parent_) {
+        int i = 0;
+        for (Object* o : World::Current().objects_) {
+            if (o == this) return i;
+            if (o && !o->parent_ && !o->removed_) ++i;
+        }
+        return 0;
+    }
+    auto& s = parent_->children_;
+    return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void Object::SetSiblingIndex(int index) {
+    if (!parent_) return;
+    auto& s = parent_->children_;
+    s.erase(std::find(s.begin(), s.end(), this));
+    index = std::clamp(index, 0, static_cast<int>(s.size()));
+    s.insert(s.begin() + index, this);
+}
+
+void Object::SetAsLastSibling() {
+    if (parent_) SetSiblingIndex(static_cast<int>(parent_->children_.size()));
+}
+
+void Object::SetParent(Ref<Object> newParent, bool keepWorld) {
+    Object* target = newParent.Get();
+    for (Object* p = target; p; p = p->parent_)
+        if (p == this) {
+            Log::Error(fmt::format("Object '{}' can't become a child of its own descendant", name_));
+            return;
+        }
+    Vec3 worldPos = transform_.position();
+    float worldRot = transform_.rotationZ();
+    Vec3 worldScale = transform_.lossyScale();
+    if (parent_) {
+        auto& s = parent_->children_;
+        s.erase(std::remove(s.begin(), s.end(), this), s.end());
+    }
+    parent_ = target;
+    if (target) {
+        target->children_.push_back(this);
+        scene_ = target->scene_;
+        keepAcrossLoads_ = false;
+    }
+    if (keepWorld) {
+        transform_.SetPosition(worldPos);
+        transform_.SetRotationZ(worldRot);
+        Vec3 ps = target ? target->transform_.lossyScale() : Vec3{1, 1, 1};
+        auto div = [](float a, float b) { return b == 0 ? a : a / b; };
+        transform_.localScale_ = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
+    }
+    RefreshActiveInHierarchy();
+}
+
+void Object::KeepAcrossLoads() {
+    if (parent_) {
+        Log::Warning(
+            fmt::format("Only root objects can be kept across scene loads ('{}' has a parent)", name_));
+        return;
+    }
+    keepAcrossLoads_ = true;
+}
+
+void Object::Destroy(Ref<Object> object) {
+    if (object) World::Current().RequestDestroy(*object);
+}
+
+void Object::Destroy(Ref<Component> component) {
+    if (component) World::Current().RequestDestroy(*component);
+}
+
+void Object::DestroyImmediate(Ref<Object> object) {
+    if (object) World::Current().Remove(*object);
+}
+
+Ref<Object> Object::FindActive(std::string_view nameOrPath) {
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    while (true) {
+        size_t slash = nameOrPath.find('/', start);
+        parts.push_back(nameOrPath.substr(start, slash == std::string_view::npos ? slash : slash - start));
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    for (Object* o : World::Current().objects_) {
+        if (!o || o->removed_ || !o->activeInHierarchy_) continue;
+        const Object* cur = o;
+        bool match = true;
+        for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+            if (!cur || cur->name_ != *it) {
+                match = false;
+                break;
+            }
+            cur = cur->parent_;
+        }
+        if (match) return o->ref();
+    }
+    return {};
+}
+
+// ---- Screen ------------------------------------------------------------------
+
+int Screen::Width() {
+    return World::Current().screen().width;
+}
+int Screen::Height() {
+    return World::Current().screen().height;
+}
+Rect Screen::SafeArea() {
+    return World::Current().screen().safeArea;
+}
+
+void Screen::SetAutorotateLandscapeLeft(bool on) {
+    auto& s = World::Current().screen();
+    s.autorotateLandscapeLeft = on;
+    s.orientationCalls.push_back(fmt::format("landscapeLeft={}", on ? 1 : 0));
+}
+void Screen::SetAutorotateLandscapeRight(bool on) {
+    auto& s = World::Current().screen();
+    s.autorotateLandscapeRight = on;
+    s.orientationCalls.push_back(fmt::format("landscapeRight={}", on ? 1 : 0));
+}
+void Screen::SetAutorotatePortraitUpsideDown(bool on) {
+    auto& s = World::Current().screen();
+    s.autorotatePortraitUpsideDown = on;
+    s.orientationCalls.push_back(fmt::format("portraitUpsideDown={}", on ? 1 : 0));
+}
+void Screen::SetAutorotatePortrait(bool on) {
+    auto& s = World::Current().screen();
+    s.autorotatePortrait = on;
+    s.orientationCalls.push_back(fmt::format("portrait={}", on ? 1 : 0));
+}
+void Screen::SetOrientation(Orientation o) {
+    auto& s = World::Current().screen();
+    s.orientation = o;
+    s.orientationCalls.push_back(fmt::format("orientation={}", static_cast<int>(o)));
+}
+
+}  // namespace platform
