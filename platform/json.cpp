@@ -1,0 +1,133 @@
+#include "platform/json.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace platform {
+namespace {
+
+constexpr double kFloatMax = std::numeric_limits<float>::max();
+
+// Doubles below the largest float plus half its ulp round to a finite float.
+bool IsFloatRange(double v) {
+    return std::isfinite(v) && std::fabs(v) < 0x1.ffffffp127;
+}
+
+// Rounds to nearest for every double in float range.
+float ToFloat(double v) {
+    return static_cast<float>(std::clamp(v, -kFloatMax, kFloatMax));
+}
+
+// The double nearest to the shortest decimal that reads back as `f`, so that the double's own
+// shortest form is that decimal; `f` itself in the rare case where the decimal would not read back.
+double ShortestFloatAsDouble(float f) {
+    char buffer[32];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, f);
+    double d = 0;
+    std::from_chars(buffer, written.ptr, d);
+    return IsFloatRange(d) && ToFloat(d) == f ? d : static_cast<double>(f);
+}
+
+void ShortenFloats(Json& value) {
+    if (value.is_number_float()) {
+        const double v = value.get<double>();
+        if (std::fabs(v) <= kFloatMax && static_cast<double>(static_cast<float>(v)) == v)
+            value = ShortestFloatAsDouble(static_cast<float>(v));
+    } else if (value.is_structured()) {
+        for (Json& element : value)
+            ShortenFloats(element);
+    }
+}
+
+const Json* Field(const Json& obj, std::string_view key) {
+    if (!obj.is_object()) return nullptr;
+    const auto it = obj.find(key);
+    return it == obj.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
+std::string WriteJson(const Json& value) {
+    Json shortened = value;
+    ShortenFloats(shortened);
+    return shortened.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::optional<Json> ParseJson(std::string_view text) {
+    if (text.empty() || text.size() > kMaxJsonTextSize) return std::nullopt;
+    bool tooDeep = false;
+    const auto limitDepth = [&tooDeep](int depth, Json::parse_event_t event, Json&) {
+        // `depth` counts the containers around the one that starts here.
+        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
+            depth >= kMaxJsonDepth)
+            tooDeep = true;
+        return !tooDeep;
+    };
+    Json parsed = Json::parse(text.begin(), text.end(), limitDepth, false);
+    if (tooDeep || parsed.is_discarded()) return std::nullopt;
+    return parsed;
+}
+
+bool ReadInt(const Json& value, int& out) {
+    if (value.is_number_unsigned()) {
+        const auto v = value.get<std::uint64_t>();
+        if (v > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return false;
+        out = static_cast<int>(v);
+        return true;
+    }
+    if (!value.is_number_integer()) return false;
+    const auto v = value.get<std::int64_t>();
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool ReadFloat(const Json& value, float& out) {
+    if (!value.is_number()) return false;
+    const double v = value.get<double>();
+    if (!IsFloatRange(v)) return false;
+    out = ToFloat(v);
+    return true;
+}
+
+bool ReadBool(const Json& value, bool& out) {
+    if (!value.is_boolean()) return false;
+    out = value.get<bool>();
+    return true;
+}
+
+bool ReadString(const Json& value, std::string& out) {
+    if (!value.is_string()) return false;
+    out = value.get<std::string>();
+    return true;
+}
+
+bool ReadInt(const Json& obj, std::string_view key, int& out) {
+    const Json* value = Field(obj, key);
+    return value && ReadInt(*value, out);
+}
+
+bool ReadFloat(const Json& obj, std::string_view key, float& out) {
+    const Json* value = Field(obj, key);
+    return value && ReadFloat(*value, out);
+}
+
+bool ReadBool(const Json& obj, std::string_view key, bool& out) {
+    const Json* value = Field(obj, key);
+    return value && ReadBool(*value, out);
+}
+
+bool ReadString(const Json& obj, std::string_view key, std::string& out) {
+    const Json* value = Field(obj, key);
+    return value && ReadString(*value, out);
+}
+
+const Json* FindArray(const Json& obj, std::string_view key, std::size_t maxLength) {
+    const Json* value = Field(obj, key);
+    return value && value->is_array() && value->size() <= maxLength ? value : nullptr;
+}
+
+}  // namespace platform
