@@ -1,0 +1,339 @@
+#include "platform/prefs.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <fmt/chrono.h>
+#include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <ctime>
+#include <system_error>
+
+#include "platform/json.h"
+#include "platform/log.h"
+
+namespace platform {
+namespace {
+
+constexpr int kFormatVersion = 1;
+
+std::string ErrorText(int error) {
+    return std::generic_category().message(error);
+}
+
+Json ToJson(const PreferenceStore::Entries& entries) {
+    Json ints = Json::object(), floats = Json::object(), strings = Json::object();
+    for (const auto& [key, value] : entries) {
+        if (const int* i = std::get_if<int>(&value)) ints[key] = *i;
+        if (const float* f = std::get_if<float>(&value)) floats[key] = static_cast<double>(*f);
+        if (const std::string* s = std::get_if<std::string>(&value)) strings[key] = *s;
+    }
+    Json store = Json::object();
+    store["version"] = kFormatVersion;
+    store["ints"] = std::move(ints);
+    store["floats"] = std::move(floats);
+    store["strings"] = std::move(strings);
+    return store;
+}
+
+// Adds every member of `section` read with `read`; fails on a bad value or a key already present.
+template <class T, class Read>
+bool ReadSection(const Json& store, const char* name, Read read, PreferenceStore::Entries& entries) {
+    const auto section = store.find(name);
+    if (section == store.end() || !section->is_object()) return false;
+    for (auto it = section->begin(); it != section->end(); ++it) {
+        T value{};
+        if (!read(it.value(), value) || !entries.emplace(it.key(), std::move(value)).second) return false;
+    }
+    return true;
+}
+
+std::optional<PreferenceStore::Entries> FromText(std::string_view text) {
+    const std::optional<Json> store = ParseJson(text);
+    int version = 0;
+    if (!store || !ReadInt(*store, "version", version) || version != kFormatVersion) return std::nullopt;
+    PreferenceStore::Entries entries;
+    const auto readInt = [](const Json& v, int& out) { return ReadInt(v, out); };
+    const auto readFloat = [](const Json& v, float& out) { return ReadFloat(v, out); };
+    const auto readString = [](const Json& v, std::string& out) { return ReadString(v, out); };
+    if (!ReadSection<int>(*store, "ints", readInt, entries) ||
+        !ReadSection<float>(*store, "floats", readFloat, entries) ||
+        !ReadSection<std::string>(*store, "strings", readString, entries))
+        return std::nullopt;
+    return entries;
+}
+
+enum class ReadResult { Missing, Failed, Read };
+
+// Reads the whole file; `error` is set when it returns Failed.
+ReadResult ReadWholeFile(const std::filesystem::path& path, std::string& text, int& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return error == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        error = errno;
+    else if (!S_ISREG(info.st_mode))
+        error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    if (error != 0) {
+        ::close(fd);
+        return ReadResult::Failed;
+    }
+    text.clear();
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            ::close(fd);
+            return ReadResult::Failed;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return ReadResult::Read;
+}
+
+// Renames a damaged store to "<path>.corrupt-<UTC time>", adding "-2", "-3", ... if that name is taken.
+void MoveAside(const std::filesystem::path& path) {
+    const std::string stem =
+        fmt::format("{}.corrupt-{:%Y%m%d-%H%M%S}", path.string(), fmt::gmtime(std::time(nullptr)));
+    std::filesystem::path aside = stem;
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(aside, ec); ++n)
+        aside = fmt::format("{}-{}", stem, n);
+    std::filesystem::rename(path, aside, ec);
+    if (ec) {
+        Log::Error(
+            fmt::format("Preference store {} is damaged and could not be moved aside ({}); starting empty",
+                        path.string(), ec.message()));
+        return;
+    }
+    Log::Error(fmt::format("Preference store {} is damaged; kept it as {} and started empty", path.string(),
+                           aside.string()));
+}
+
+bool WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+void SyncDirectory(const std::filesystem::path& file) {
+    const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : ".";
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0)
+        Log::Warning(fmt::format("Could not sync the folder of preference store {}: {}", file.string(),
+                                 ErrorText(errno)));
+    if (fd >= 0) ::close(fd);
+}
+
+}  // namespace
+
+PreferenceStore::PreferenceStore(std::filesystem::path path) : path_(std::move(path)) {
+    if (path_.empty()) return;
+    std::string text;
+    int error = 0;
+    switch (ReadWholeFile(path_, text, error)) {
+        case ReadResult::Missing:
+            return;
+        case ReadResult::Failed:
+            Log::Error(fmt::format("Could not read preference store {}: {}; starting empty", path_.string(),
+                                   ErrorText(error)));
+            return;
+        case ReadResult::Read:
+            break;
+    }
+    if (std::optional<Entries> entries = FromText(text))
+        entries_ = std::move(*entries);
+    else
+        MoveAside(path_);
+}
+
+template <class T>
+const T* PreferenceStore::Find(std::string_view key) const {
+    const auto it = entries_.find(key);
+    return it == entries_.end() ? nullptr : std::get_if<T>(&it->second);
+}
+
+int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
+    const int* value = Find<int>(key);
+    return value ? *value : defaultValue;
+}
+
+float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
+    const float* value = Find<float>(key);
+    return value ? *value : defaultValue;
+}
+
+std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    const std::string* value = Find<std::string>(key);
+    return value ? *value : std::string(defaultValue);
+}
+
+void PreferenceStore::Set(std::string_view key, Value value) {
+    const auto it = entries_.find(key);
+    if (it == entries_.end())
+        entries_.emplace(std::string(key), std::move(value));
+    else
+        it->second = std::move(value);
+}
+
+void PreferenceStore::SetInt(std::string_view key, int value) {
+    Set(key, value);
+}
+void PreferenceStore::SetFloat(std::string_view key, float value) {
+    Set(key, value);
+}
+void PreferenceStore::SetString(std::string_view key, std::string_view value) {
+    Set(key, std::string(value));
+}
+
+bool PreferenceStore::HasKey(std::string_view key) const {
+    return entries_.find(key) != entries_.end();
+}
+
+void PreferenceStore::DeleteKey(std::string_view key) {
+    const auto it = entries_.find(key);
+    if (it != entries_.end()) entries_.erase(it);
+}
+
+void PreferenceStore::DeleteAll() {
+    entries_.clear();
+}
+
+bool PreferenceStore::Save() const {
+    if (path_.empty()) return true;
+    const std::string text = WriteJson(ToJson(entries_));
+    std::string temp = path_.string() + ".tmp-XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        Log::Error(fmt::format("Could not save preference store {}: cannot create a temporary file: {}",
+                               path_.string(), ErrorText(errno)));
+        return false;
+    }
+    const char* step = nullptr;
+    if (!WriteAll(fd, text))
+        step = "write";
+    else if (::fsync(fd) != 0)
+        step = "sync";
+    int error = step ? errno : 0;
+    if (::close(fd) != 0 && !step) {
+        step = "close";
+        error = errno;
+    }
+    if (!step && ::rename(temp.c_str(), path_.c_str()) != 0) {
+        step = "replace the old file";
+        error = errno;
+    }
+    if (step) {
+        ::unlink(temp.c_str());
+        Log::Error(fmt::format("Could not save preference store {}: cannot {}: {}", path_.string(), step,
+                               ErrorText(error)));
+        return false;
+    }
+    SyncDirectory(path_);
+    return true;
+}
+
+std::optional<PreferenceStore::Entries> PreferenceStore::ReadFile(const std::filesystem::path& path) {
+    std::string text;
+    int error = 0;
+    if (ReadWholeFile(path, text, error) != ReadResult::Read) return std::nullopt;
+    return FromText(text);
+}
+
+namespace {
+
+PreferenceStore* currentStore = nullptr;
+std::atomic<bool> warnedNoStore = false;
+
+PreferenceStore* StoreForWrite() {
+    if (!currentStore && !warnedNoStore.exchange(true))
+        Log::Warning("No preference store is open; preference writes are dropped");
+    return currentStore;
+}
+
+}  // namespace
+
+void Prefs::SetCurrent(PreferenceStore* store) {
+    currentStore = store;
+    warnedNoStore = false;
+}
+
+PreferenceStore* Prefs::Current() {
+    return currentStore;
+}
+
+int Prefs::GetInt(std::string_view key, int defaultValue) {
+    return currentStore ? currentStore->GetInt(key, defaultValue) : defaultValue;
+}
+
+float Prefs::GetFloat(std::string_view key, float defaultValue) {
+    return currentStore ? currentStore->GetFloat(key, defaultValue) : defaultValue;
+}
+
+std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
+    return currentStore ? currentStore->GetString(key, defaultValue) : std::string(defaultValue);
+}
+
+void Prefs::SetInt(std::string_view key, int value) {
+    if (PreferenceStore* store = StoreForWrite()) store->SetInt(key, value);
+}
+
+void Prefs::SetFloat(std::string_view key, float value) {
+    if (PreferenceStore* store = StoreForWrite()) store->SetFloat(key, value);
+}
+
+void Prefs::SetString(std::string_view key, std::string_view value) {
+    if (PreferenceStore* store = StoreForWrite()) store->SetString(key, value);
+}
+
+bool Prefs::HasKey(std::string_view key) {
+    return currentStore && currentStore->HasKey(key);
+}
+
+void Prefs::DeleteKey(std::string_view key) {
+    if (PreferenceStore* store = StoreForWrite()) store->DeleteKey(key);
+}
+
+bool Prefs::Save() {
+    PreferenceStore* store = StoreForWrite();
+    return store && store->Save();
+}
+
+std::filesystem::path Prefs::DefaultPath(const std::filesystem::path& dataDirOverride) {
+    if (!dataDirOverride.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(dataDirOverride, ec);
+        if (ec) {
+            Log::Error(fmt::format("Could not create data folder {}: {}; preferences stay in memory",
+                                   dataDirOverride.string(), ec.message()));
+            return {};
+        }
+        return dataDirOverride / "prefs.json";
+    }
+    char* folder = SDL_GetPrefPath("Velmora", "Corvanth");
+    if (!folder) {
+        Log::Error(fmt::format("No per-user data folder: {}; preferences stay in memory", SDL_GetError()));
+        return {};
+    }
+    std::filesystem::path path = std::filesystem::path(folder) / "prefs.json";
+    SDL_free(folder);
+    return path;
+}
+
+}  // namespace platform

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace platform {
+
+// Persistent key-value store of ints, floats and strings, kept as one JSON file. Writes take effect in
+// memory at once and reach the file only on Save(). Main thread only.
+class PreferenceStore {
+  public:
+    using Value = std::variant<int, float, std::string>;
+    using Entries = std::map<std::string, Value, std::less<>>;
+
+    // Opens the store at `path`; an empty path keeps it in memory only. A missing file gives an empty
+    // store; a damaged one is renamed aside (".corrupt-" plus a timestamp), logged, and the store
+    // starts empty.
+    explicit PreferenceStore(std::filesystem::path path);
+
+    const std::filesystem::path& Path() const { return path_; }
+    const Entries& AllEntries() const { return entries_; }
+
+    // A key holding another type reads as the default.
+    int GetInt(std::string_view key, int defaultValue = 0) const;
+    float GetFloat(std::string_view key, float defaultValue = 0) const;
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+
+    void SetInt(std::string_view key, int value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    // Replaces the file atomically (temporary file, fsync, rename). On failure the error is logged,
+    // the old file stays as it was and false is returned. A memory-only store saves trivially.
+    bool Save() const;
+
+    // What the file at `path` holds; nothing when it is missing or not a valid store.
+    static std::optional<Entries> ReadFile(const std::filesystem::path& path);
+
+  private:
+    template <class T>
+    const T* Find(std::string_view key) const;
+    void Set(std::string_view key, Value value);
+
+    std::filesystem::path path_;
+    Entries entries_;
+};
+
+// The store the game reads and writes. With no current store, reads give defaults and writes are
+// dropped with one warning.
+class Prefs {
+  public:
+    static void SetCurrent(PreferenceStore* store);
+    static PreferenceStore* Current();
+
+    static int GetInt(std::string_view key, int defaultValue = 0);
+    static float GetFloat(std::string_view key, float defaultValue = 0);
+    static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+    static void SetInt(std::string_view key, int value);
+    static void SetFloat(std::string_view key, float value);
+    static void SetString(std::string_view key, std::string_view value);
+    static bool HasKey(std::string_view key);
+    static void DeleteKey(std::string_view key);
+    static bool Save();
+
+    // "prefs.json" in `dataDirOverride` (created when missing) or, when that is empty, in the
+    // per-user data folder. Empty when the folder cannot be had (the error is logged).
+    static std::filesystem::path DefaultPath(const std::filesystem::path& dataDirOverride);
+};
+
+}  // namespace platform

@@ -1,0 +1,377 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <clocale>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+#include <locale>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "temp_dir.h"
+
+using platform::Log;
+using platform::LogLevel;
+using platform::PreferenceStore;
+using platform::Prefs;
+
+namespace {
+
+bool HasLogContaining(const Log::Capture& capture, LogLevel level, std::string_view text) {
+    for (const auto& entry : capture.Entries())
+        if (entry.level == level && entry.text.find(text) != std::string::npos) return true;
+    return false;
+}
+
+std::vector<std::string> FileNames(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void Put(PreferenceStore& store, const std::string& key, const PreferenceStore::Value& value) {
+    if (const int* i = std::get_if<int>(&value)) store.SetInt(key, *i);
+    if (const float* f = std::get_if<float>(&value)) store.SetFloat(key, *f);
+    if (const std::string* s = std::get_if<std::string>(&value)) store.SetString(key, *s);
+}
+
+}  // namespace
+
+TEST(PreferenceStoreTest, TypedValuesDefaultsAndDeletion) {
+    PreferenceStore store("");
+    store.SetInt("level", 3);
+    store.SetFloat("volume", 0.7f);
+    store.SetString("name", "");
+
+    EXPECT_EQ(store.GetInt("level"), 3);
+    EXPECT_EQ(store.GetFloat("volume"), 0.7f);
+    EXPECT_TRUE(store.HasKey("name"));
+    EXPECT_EQ(store.GetString("name", "fallback"), "");
+
+    EXPECT_EQ(store.GetInt("missing", 5), 5);
+    EXPECT_EQ(store.GetFloat("missing", 1.5f), 1.5f);
+    EXPECT_EQ(store.GetString("missing", "x"), "x");
+    EXPECT_FALSE(store.HasKey("missing"));
+
+    EXPECT_EQ(store.GetInt("volume", -1), -1);
+    EXPECT_EQ(store.GetFloat("level", -1), -1);
+    EXPECT_EQ(store.GetString("level", "d"), "d");
+    EXPECT_EQ(store.GetInt("name", 9), 9);
+
+    store.SetString("level", "three");
+    EXPECT_EQ(store.GetInt("level", 0), 0);
+    EXPECT_EQ(store.GetString("level"), "three");
+
+    store.DeleteKey("level");
+    store.DeleteKey("never there");
+    EXPECT_FALSE(store.HasKey("level"));
+    EXPECT_TRUE(store.HasKey("volume"));
+    store.DeleteAll();
+    EXPECT_TRUE(store.AllEntries().empty());
+    EXPECT_TRUE(store.Save());
+}
+
+TEST(PreferenceStoreTest, WritesReachDiskOnlyOnSave) {
+    TempDir dir;
+    const auto path = dir / "prefs.json";
+    PreferenceStore store(path);
+    store.SetInt("CurrentLevel", 2);
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    ASSERT_TRUE(store.Save());
+    store.SetInt("CurrentLevel", 3);
+    store.SetString("Corvanth_SaveState", "{}");
+    EXPECT_EQ(PreferenceStore::ReadFile(path), (PreferenceStore::Entries{{"CurrentLevel", 2}}));
+
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(PreferenceStore::ReadFile(path), store.AllEntries());
+    store.DeleteAll();
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(PreferenceStore::ReadFile(path), PreferenceStore::Entries{});
+    EXPECT_EQ(FileNames(dir.Path()), std::vector<std::string>{"prefs.json"});
+}
+
+TEST(PreferenceStoreTest, ValuesRoundTripExactlyThroughTheFile) {
+    TempDir dir;
+    const auto path = dir / "prefs.json";
+    const PreferenceStore::Entries entries = {
+        {"f0", 0.7f},
+        {"f1", 1.0f / 3.0f},
+        {"f2", -0.0f},
+        {"f3", std::numeric_limits<float>::denorm_min()},
+        {"f4", std::numeric_limits<float>::max()},
+        {"f5", 1.0f},
+        {"f6", 16777216.0f},
+        {"i0", std::numeric_limits<int>::min()},
+        {"i1", std::numeric_limits<int>::max()},
+        {"i2", 0},
+        {"s0", std::string()},
+        {"s1", std::string("quote \" backslash \\ newline \n tab \t nul ") + '\0' + " end"},
+        {"s2", "Grüße ✓ 🐦"},
+        {"s3", std::string(150 * 1024, 'x')},
+        {"", 1},
+        {"key with spaces and \"quotes\"", 2},
+    };
+    {
+        PreferenceStore store(path);
+        for (const auto& [key, value] : entries)
+            Put(store, key, value);
+        ASSERT_TRUE(store.Save());
+    }
+    PreferenceStore reopened(path);
+    ASSERT_EQ(reopened.AllEntries().size(), entries.size());
+    for (const auto& [key, value] : entries) {
+        const auto found = reopened.AllEntries().find(key);
+        ASSERT_NE(found, reopened.AllEntries().end()) << key;
+        EXPECT_EQ(found->second.index(), value.index()) << key;
+        if (const float* f = std::get_if<float>(&value)) {
+            // Bitwise, so that -0 and 0 differ.
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(std::get<float>(found->second)),
+                      std::bit_cast<std::uint32_t>(*f))
+                << key;
+        } else {
+            EXPECT_EQ(found->second, value) << key;
+        }
+    }
+    EXPECT_NE(ReadAll(path).find("\"f0\":0.7"), std::string::npos);
+}
+
+TEST(PreferenceStoreTest, IgnoresACommaDecimalLocale) {
+    std::locale previous;
+    bool switched = false;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8", "nl_NL.UTF-8"}) {
+        try {
+            std::locale::global(std::locale(name));
+            switched = true;
+            break;
+        } catch (const std::runtime_error&) {
+        }
+    }
+    if (!switched || std::string(std::localeconv()->decimal_point) != ",") {
+        std::locale::global(previous);
+        GTEST_SKIP() << "no comma-decimal locale is installed";
+    }
+
+    TempDir dir;
+    const auto path = dir / "prefs.json";
+    {
+        PreferenceStore store(path);
+        store.SetFloat("BGMVolume", 0.7f);
+        store.SetFloat("CalculatedTrayWorldY", -1234.5678f);
+        store.SetInt("big", 1234567);
+        ASSERT_TRUE(store.Save());
+    }
+    const std::string text = ReadAll(path);
+    PreferenceStore reopened(path);
+    std::locale::global(previous);
+
+    EXPECT_NE(text.find("0.7"), std::string::npos) << text;
+    EXPECT_EQ(text.find("0,7"), std::string::npos) << text;
+    EXPECT_EQ(reopened.GetFloat("BGMVolume"), 0.7f);
+    EXPECT_EQ(reopened.GetFloat("CalculatedTrayWorldY"), -1234.5678f);
+    EXPECT_EQ(reopened.GetInt("big"), 1234567);
+}
+
+TEST(PreferenceStoreTest, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"empty file", ""},
+        {"not json", "CurrentLevel=3"},
+        {"truncated", R"({"version":1,"ints":{"CurrentLevel":3)"},
+        {"not an object", "[1,2,3]"},
+        {"no version", R"({"ints":{},"floats":{},"strings":{}})"},
+        {"unknown version", R"({"version":2,"ints":{},"floats":{},"strings":{}})"},
+        {"missing section", R"({"version":1,"ints":{},"floats":{}})"},
+        {"section not an object", R"({"version":1,"ints":[],"floats":{},"strings":{}})"},
+        {"string among ints", R"({"version":1,"ints":{"a":"1"},"floats":{},"strings":{}})"},
+        {"fraction among ints", R"({"version":1,"ints":{"a":1.5},"floats":{},"strings":{}})"},
+        {"int out of range", R"({"version":1,"ints":{"a":4294967296},"floats":{},"strings":{}})"},
+        {"float out of range", R"({"version":1,"ints":{},"floats":{"a":1e300},"strings":{}})"},
+        {"null among strings", R"({"version":1,"ints":{},"floats":{},"strings":{"a":null}})"},
+        {"key in two sections", R"({"version":1,"ints":{"a":1},"floats":{},"strings":{"a":"1"}})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto path = dir / "prefs.json";
+        dir.Write("prefs.json", c.text);
+        Log::Capture capture;
+        PreferenceStore store(path);
+
+        EXPECT_TRUE(store.AllEntries().empty());
+        const auto names = FileNames(dir.Path());
+        ASSERT_EQ(names.size(), 1u);
+        EXPECT_TRUE(names[0].starts_with("prefs.json.corrupt-")) << names[0];
+        EXPECT_EQ(ReadAll(dir / names[0]), c.text);
+        EXPECT_TRUE(HasLogContaining(capture, LogLevel::Error, path.string()));
+        EXPECT_TRUE(HasLogContaining(capture, LogLevel::Error, names[0]));
+    }
+}
+
+TEST(PreferenceStoreTest, SecondDamagedFileDoesNotReplaceTheFirst) {
+    TempDir dir;
+    const auto path = dir / "prefs.json";
+    dir.Write("prefs.json", "first");
+    { PreferenceStore first(path); }
+    dir.Write("prefs.json", "second");
+    { PreferenceStore second(path); }
+
+    std::vector<std::string> kept;
+    for (const auto& name : FileNames(dir.Path()))
+        kept.push_back(ReadAll(dir / name));
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST(PreferenceStoreTest, FailedSaveKeepsTheOldFileAndTheMemory) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path& path)> breakIt;
+        std::function<void(const std::filesystem::path& path)> repair;
+        bool oldFileStays;
+        bool rootIgnores;
+    };
+    rlimit previousLimit{};
+    const Case cases[] = {
+        {"file size limit",
+         [&](const std::filesystem::path&) {
+             // Stands in for a full disk: the write of the temporary file fails half-way.
+             std::signal(SIGXFSZ, SIG_IGN);
+             getrlimit(RLIMIT_FSIZE, &previousLimit);
+             rlimit limit = previousLimit;
+             limit.rlim_cur = 64;
+             setrlimit(RLIMIT_FSIZE, &limit);
+         },
+         [&](const std::filesystem::path&) { setrlimit(RLIMIT_FSIZE, &previousLimit); }, true, false},
+        {"store path taken by a folder",
+         [](const std::filesystem::path& path) {
+             std::filesystem::remove(path);
+             std::filesystem::create_directories(path / "inside");
+         },
+         [](const std::filesystem::path& path) { std::filesystem::remove_all(path); }, false, false},
+        {"folder removed",
+         [](const std::filesystem::path& path) { std::filesystem::remove_all(path.parent_path()); },
+         [](const std::filesystem::path& path) { std::filesystem::create_directories(path.parent_path()); },
+         false, false},
+        {"read-only folder",
+         [](const std::filesystem::path& path) {
+             std::filesystem::permissions(
+                 path.parent_path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+         },
+         [](const std::filesystem::path& path) {
+             std::filesystem::permissions(path.parent_path(), std::filesystem::perms::owner_all);
+         },
+         true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.rootIgnores && geteuid() == 0) continue;
+        TempDir dir;
+        const auto path = dir / "store" / "prefs.json";
+        std::filesystem::create_directories(path.parent_path());
+        PreferenceStore store(path);
+        store.SetInt("CurrentLevel", 4);
+        ASSERT_TRUE(store.Save());
+        const auto oldEntries = store.AllEntries();
+        store.SetInt("CurrentLevel", 5);
+        store.SetString("Corvanth_SaveState", std::string(4096, 's'));
+        const auto newEntries = store.AllEntries();
+
+        Log::Capture capture;
+        Log::SetEcho(false);
+        c.breakIt(path);
+        const bool saved = store.Save();
+        c.repair(path);
+        Log::SetEcho(true);
+
+        EXPECT_FALSE(saved);
+        EXPECT_TRUE(HasLogContaining(capture, LogLevel::Error, path.string()));
+        EXPECT_EQ(store.AllEntries(), newEntries);
+        for (const auto& name : FileNames(path.parent_path()))
+            EXPECT_EQ(name.find(".tmp"), std::string::npos);
+        if (c.oldFileStays) {
+            EXPECT_EQ(PreferenceStore::ReadFile(path), oldEntries);
+        }
+        EXPECT_TRUE(store.Save());
+        EXPECT_EQ(PreferenceStore::ReadFile(path), newEntries);
+    }
+}
+
+TEST(PreferenceStoreTest, UnreadableStoreStartsEmptyWithAnError) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "prefs.json");
+    Log::Capture capture;
+    PreferenceStore store(dir / "prefs.json");
+    EXPECT_TRUE(store.AllEntries().empty());
+    EXPECT_TRUE(HasLogContaining(capture, LogLevel::Error, (dir / "prefs.json").string()));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "prefs.json"));
+}
+
+TEST(PrefsTest, WithoutAStoreReadsGiveDefaultsAndWritesWarnOnce) {
+    Prefs::SetCurrent(nullptr);
+    Log::Capture capture;
+    Prefs::SetInt("CurrentLevel", 3);
+    Prefs::SetFloat("BGMVolume", 0.5f);
+    Prefs::SetString("Corvanth_SaveState", "{}");
+    Prefs::DeleteKey("CurrentLevel");
+    EXPECT_FALSE(Prefs::Save());
+    EXPECT_EQ(Prefs::GetInt("CurrentLevel", 1), 1);
+    EXPECT_EQ(Prefs::GetFloat("BGMVolume", 0.7f), 0.7f);
+    EXPECT_EQ(Prefs::GetString("Corvanth_SaveState", "none"), "none");
+    EXPECT_FALSE(Prefs::HasKey("CurrentLevel"));
+    ASSERT_EQ(capture.Entries().size(), 1u);
+    EXPECT_EQ(capture.Entries()[0].level, LogLevel::Warning);
+}
+
+TEST(PrefsTest, OperatesOnTheCurrentStore) {
+    TempDir dir;
+    PreferenceStore store(dir / "prefs.json");
+    Prefs::SetCurrent(&store);
+    EXPECT_EQ(Prefs::Current(), &store);
+    Prefs::SetInt("CurrentLevel", 3);
+    Prefs::SetFloat("BGMVolume", 0.25f);
+    Prefs::SetString("Corvanth_SaveState", "{}");
+    Prefs::DeleteKey("BGMVolume");
+    EXPECT_TRUE(Prefs::HasKey("CurrentLevel"));
+    EXPECT_EQ(Prefs::GetFloat("BGMVolume", 0.7f), 0.7f);
+    EXPECT_TRUE(Prefs::Save());
+    Prefs::SetCurrent(nullptr);
+    EXPECT_EQ(PreferenceStore::ReadFile(dir / "prefs.json"),
+              (PreferenceStore::Entries{{"CurrentLevel", 3}, {"Corvanth_SaveState", std::string("{}")}}));
+}
+
+TEST(PrefsTest, DefaultPathUsesTheOverrideOrTheUserDataFolder) {
+    TempDir dir;
+    EXPECT_EQ(Prefs::DefaultPath(dir / "a" / "b"), dir / "a" / "b" / "prefs.json");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "a" / "b"));
+
+    dir.Write("file", "");
+    Log::Capture capture;
+    EXPECT_EQ(Prefs::DefaultPath(dir / "file"), std::filesystem::path());
+    EXPECT_TRUE(HasLogContaining(capture, LogLevel::Error, (dir / "file").string()));
+
+    const char* previous = std::getenv("XDG_DATA_HOME");
+    const std::string saved = previous ? previous : "";
+    setenv("XDG_DATA_HOME", dir.Path().c_str(), 1);
+    const auto path = Prefs::DefaultPath({});
+    if (previous)
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(path, dir / "Velmora" / "Corvanth" / "prefs.json");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "Velmora" / "Corvanth"));
+}
