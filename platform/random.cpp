@@ -1,6 +1,5 @@
 #include "platform/random.h"
 
-#include <algorithm>
 #include <chrono>
 #include <random>
 
@@ -39,8 +38,8 @@ int SeededRandom::Range(int minInclusive, int maxExclusive) {
 }
 
 float SeededRandom::Range(float min, float max) {
-    const double value = min + (static_cast<double>(max) - min) * (NextUInt32() / 4294967295.0);
-    return std::clamp(static_cast<float>(value), std::min(min, max), std::max(min, max));
+    // Computed in double, so rounding to float never leaves [min, max].
+    return static_cast<float>(min + (static_cast<double>(max) - min) * (NextUInt32() / 4294967295.0));
 }
 
 float SeededRandom::Value01() {
