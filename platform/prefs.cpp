@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <ctime>
 #include <system_error>
@@ -259,11 +258,13 @@ std::optional<PreferenceStore::Entries> PreferenceStore::ReadFile(const std::fil
 namespace {
 
 PreferenceStore* currentStore = nullptr;
-std::atomic<bool> warnedNoStore = false;
+bool warnedNoStore = false;
 
 PreferenceStore* StoreForWrite() {
-    if (!currentStore && !warnedNoStore.exchange(true))
+    if (!currentStore && !warnedNoStore) {
+        warnedNoStore = true;
         Log::Warning("No preference store is open; preference writes are dropped");
+    }
     return currentStore;
 }
 
