@@ -23,6 +23,7 @@ std::string ErrorText(int error) {
     return std::generic_category().message(error);
 }
 
+// The file: {"version":1,"ints":{...},"floats":{...},"strings":{...}}, one section per type.
 Json ToJson(const PreferenceStore::Entries& entries) {
     Json ints = Json::object(), floats = Json::object(), strings = Json::object();
     for (const auto& [key, value] : entries) {

@@ -22,7 +22,6 @@ class PreferenceStore {
     // starts empty.
     explicit PreferenceStore(std::filesystem::path path);
 
-    const std::filesystem::path& Path() const { return path_; }
     const Entries& AllEntries() const { return entries_; }
 
     // A key holding another type reads as the default.
