@@ -6,6 +6,8 @@
 
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/random.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/world.h"
 #include "scenes/scenes.h"
@@ -67,7 +69,22 @@ std::optional<Options> Parse(int argc, char** argv) {
     return o;
 }
 
+// Opens the preference store and seeds the random generator for the whole run.
+struct Session {
+    explicit Session(const Options& o) : store(platform::Prefs::DefaultPath(o.dataDir)) {
+        platform::Prefs::SetCurrent(&store);
+        if (o.seed) platform::Random::InitState(*o.seed);
+    }
+    // An orderly quit saves the store.
+    ~Session() {
+        store.Save();
+        platform::Prefs::SetCurrent(nullptr);
+    }
+    platform::PreferenceStore store;
+};
+
 int RunHeadless(const Options& o) {
+    Session session(o);
     platform::headless::HeadlessBackend backend;
     backend.width = o.width;
     backend.height = o.height;
@@ -92,6 +109,7 @@ int RunWindowed(const Options& o) {
                      error.c_str());
         return 1;
     }
+    Session session(o);
     platform::World world(backend.get());
     scenes::RegisterAll();
     world.LoadScene(0);

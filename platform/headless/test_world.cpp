@@ -1,9 +1,14 @@
 #include "platform/headless/test_world.h"
 
+#include "platform/random.h"
+
 namespace platform::headless {
 
 TestWorld::TestWorld(Options options) {
     Log::SetEcho(options.echoLog);
+    Random::InitState(options.seed);
+    prefs_ = std::make_unique<PreferenceStore>(options.prefsFile);
+    Prefs::SetCurrent(prefs_.get());
     backend_.frameTime = options.frameTime;
     SetScreenSize(options.width, options.height);
     world_ = std::make_unique<World>(&backend_);
@@ -13,6 +18,7 @@ TestWorld::TestWorld(Options options) {
 
 TestWorld::~TestWorld() {
     world_.reset();
+    if (Prefs::Current() == prefs_.get()) Prefs::SetCurrent(nullptr);
     Log::SetEcho(true);
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
 #include "platform/world.h"
 
 namespace platform::headless {
@@ -17,6 +19,9 @@ class TestWorld {
         int height = 1920;
         double frameTime = 1.0 / 60.0;
         bool echoLog = false;
+        int seed = 1;
+        // Store file; empty keeps the preference store in memory only.
+        std::filesystem::path prefsFile;
     };
 
     TestWorld() : TestWorld(Options{}) {}
@@ -42,6 +47,8 @@ class TestWorld {
     void SetScreenSize(int width, int height);
     void SetSafeArea(Rect area) { backend_.safeArea = area; }
 
+    PreferenceStore& prefs() { return *prefs_; }
+
     const Log::Capture& logs() const { return logs_; }
     void ClearLogs() { logs_.Clear(); }
 
@@ -50,6 +57,7 @@ class TestWorld {
 
     HeadlessBackend backend_;
     Log::Capture logs_;
+    std::unique_ptr<PreferenceStore> prefs_;
     std::unique_ptr<World> world_;
     bool held_ = false;
     Vec2 position_;
