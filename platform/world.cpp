@@ -410,7 +410,11 @@ Routine::~Routine() {
 void World::Start(Component& owner, const std::shared_ptr<RoutineState>& state) {
     state->owner = &owner;
     state->self = state;
-    owner.routines_.push_back(state);
+    // Ended routines leave the owner's list lazily, so finishing one stays cheap.
+    auto& own = owner.routines_;
+    if (own.size() >= 16 && (own.size() & (own.size() - 1)) == 0)
+        std::erase_if(own, [](const auto& r) { return r->finished; });
+    own.push_back(state);
     routines_.push_back(state);
     Resume(state);
 }
@@ -434,7 +438,6 @@ void World::Finish(const std::shared_ptr<RoutineState>& state) {
         state->handle.destroy();
         state->handle = {};
     }
-    if (state->owner) std::erase(state->owner->routines_, state);
     auto awaiters = std::move(state->awaiters);
     for (auto& parent : awaiters)
         if (!parent->finished && parent->wait == WaitKind::Routine) Resume(parent);
