@@ -96,9 +96,12 @@ void TrayManager::PickBackground() {
 }
 
 void TrayManager::OnLateFrame() {
+    const bool first = !relaidOut_;
+    // The camera fit of this frame's build moved the camera after the canvases were placed.
+    if (first) Canvas::ForceUpdateCanvases();
     FitToScreen();
     // Tiles handed over before the slots were linked and the tray anchored (a restore) go to their slots.
-    if (!relaidOut_) {
+    if (first) {
         relaidOut_ = true;
         if (!tilesInTray.empty()) UpdateTrayVisuals();
     }
