@@ -22,9 +22,10 @@ Ref<UIRect> EnsureUIRect(Object& object) {
     return object.AddComponent<UIRect>();
 }
 
+// A rectangle placed while its scene was built keeps its anchored position against the parent's
+// rectangle as it stands now (the canvas above it may have been sized since).
 void UIRect::OnCreate() {
-    syncedParent_ = object().parent();
-    anchorRef_ = AnchorReference();
+    Sync();
 }
 
 Ref<UIRect> UIRect::parentRect() const {
