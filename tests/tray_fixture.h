@@ -19,7 +19,13 @@ class TrayFixture : public BoardFixture {
 
     // A board tile with icon `letter` at grid (x, y) on layer z, in the board list.
     platform::Ref<TileView> BoardTile(char letter, int x = 0, int y = 0, int z = 0) {
-        auto data = Placed(letter - 'a', x, y, z);
+        return BoardTileAt(letter, {x + 0.5f * z, y + 0.5f * z, 0}, z, {x, y, z});
+    }
+
+    // A board tile with icon `letter` at a world place of its own on layer z (grid cell `cell`).
+    platform::Ref<TileView> BoardTileAt(char letter, platform::Vec3 world, int z,
+                                        platform::Vec3Int cell = {}) {
+        auto data = Record(letter - 'a', {cell.x, cell.y, z}, world);
         grid->AddTile(data);
         auto view = AddView(data, letter - 'a');
         view->object().AddComponent<platform::BoxCollider2D>();
