@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -269,4 +271,30 @@ TEST_F(DrawOrderPixelTest, WorldTextDrawsAroundItsAnchorAndSurvivesBrokenText) {
     Render();
     EXPECT_EQ(PixelAt(40, 120), kBlack);
     EXPECT_EQ(PixelAt(60, 120), kGreen);
+}
+
+TEST_F(DrawOrderPixelTest, NonFiniteAndHugeValuesDrawNothingAndNothingElseIsLost) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::nanf("");
+    AddSquare(kRedColor, {0, 0, 0}, "Default", -1);
+    AddSquare(kGreenColor, {1e30f, 0, 0}, "UI");
+    AddSquare(kGreenColor, {0, 0, 0}, "UI")->transform().SetLocalScale({inf, 1, 1});
+    AddSquare(kGreenColor, {0, 0, 0}, "UI")->transform().SetLocalScale({1e12f, 1e12f, 1});
+    AddSquare(kGreenColor, {0, 0, 0}, "UI")->SetColor({nan, nan, nan, nan});
+    auto text = Object::Create("huge")->AddComponent<TextMesh>();
+    text->SetText("big");
+    text->transform().SetLocalScale({1e20f, 1e20f, 1});
+    const int hook = RenderHooks::Add([nan, inf](DrawList& list, const Camera*) {
+        list.Add({.layerRank = 2, .draw = [nan, inf](DrawContext& context) {
+                      context.FillRect({nan, 0, 10, 10}, {0, 1, 0, 1});
+                      context.FillRect({-inf, -inf, inf, inf}, {0, 1, 0, 1});
+                      context.PushClip({nan, nan, 1e30f, -1e30f});
+                      context.PopClip();
+                  }});
+    });
+    Render();
+    EXPECT_EQ(Centre(), kRed);
+    camera_->SetOrthographicSize(0);
+    Render();
+    RenderHooks::Remove(hook);
+    EXPECT_EQ(Centre(), kBlack);
 }
