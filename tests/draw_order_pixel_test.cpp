@@ -1,16 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <string>
 
 #include "platform/headless/test_world.h"
 #include "platform/render2d.h"
+#include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/text_mesh.h"
+#include "temp_dir.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 using namespace platform;
 
@@ -297,4 +305,52 @@ TEST_F(DrawOrderPixelTest, NonFiniteAndHugeValuesDrawNothingAndNothingElseIsLost
     Render();
     RenderHooks::Remove(hook);
     EXPECT_EQ(Centre(), kBlack);
+}
+
+// The window backend draws the same list: its screenshot shows the camera's background and a sprite.
+TEST(WindowDrawingTest, TheScreenshotShowsWhatTheWindowDrew) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    std::string error;
+    std::unique_ptr<sdl::SdlBackend> backend;
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        // The display libraries keep allocations for the life of the process.
+        __lsan::ScopedDisabler keepDisplayLibrariesQuiet;
+#endif
+        backend = sdl::SdlBackend::Open({100, 200, "test"}, error);
+    }
+    ASSERT_TRUE(backend) << error;
+    World world(backend.get());
+    auto cameraObject = Object::Create("Main Camera");
+    cameraObject->transform().SetPosition({0, 0, -10});
+    auto camera = cameraObject->AddComponent<Camera>();
+    camera->SetMain(true);
+    camera->SetOrthographicSize(1);
+    camera->SetClearMode(CameraClearMode::SolidColor);
+    camera->SetBackgroundColor(kBlueColor);
+    auto square = Object::Create("square")->AddComponent<SpriteRenderer>();
+    square->SetSprite(Sprite::Create(Texture::Create(1, 1, kRedColor), {0, 0, 1, 1}, {0.5f, 0.5f}, 1));
+    square->transform().SetLocalScale({0.5f, 0.5f, 1});
+
+    TempDir dir;
+    const auto shot = dir / "frame.png";
+    backend->RequestScreenshot(shot.string());
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        // So does the display's GL driver on the first upload; the software path is checked above.
+        __lsan::ScopedDisabler keepDisplayLibrariesQuiet;
+#endif
+        world.Frame();
+    }
+    SDL_Surface* loaded = IMG_Load(shot.c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    auto at = [&](int x, int y) {
+        const Uint8* p = static_cast<const Uint8*>(image->pixels) + (image->h - 1 - y) * image->pitch + x * 4;
+        return Rgb{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(at(50, 100), kRed);
+    EXPECT_EQ(at(5, 5), kBlue);
+    SDL_FreeSurface(image);
 }
