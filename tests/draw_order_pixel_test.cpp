@@ -15,10 +15,7 @@
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/text_mesh.h"
 #include "temp_dir.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "test_window.h"
 
 using namespace platform;
 
@@ -312,13 +309,7 @@ TEST(WindowDrawingTest, TheScreenshotShowsWhatTheWindowDrew) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     std::string error;
     std::unique_ptr<sdl::SdlBackend> backend;
-    {
-#if defined(__SANITIZE_ADDRESS__)
-        // The display libraries keep allocations for the life of the process.
-        __lsan::ScopedDisabler keepDisplayLibrariesQuiet;
-#endif
-        backend = sdl::SdlBackend::Open({100, 200, "test"}, error);
-    }
+    IgnoringDisplayLeaks([&] { backend = sdl::SdlBackend::Open({100, 200, "test"}, error); });
     ASSERT_TRUE(backend) << error;
     World world(backend.get());
     auto cameraObject = Object::Create("Main Camera");
@@ -335,13 +326,8 @@ TEST(WindowDrawingTest, TheScreenshotShowsWhatTheWindowDrew) {
     TempDir dir;
     const auto shot = dir / "frame.png";
     backend->RequestScreenshot(shot.string());
-    {
-#if defined(__SANITIZE_ADDRESS__)
-        // So does the display's GL driver on the first upload; the software path is checked above.
-        __lsan::ScopedDisabler keepDisplayLibrariesQuiet;
-#endif
-        world.Frame();
-    }
+    // The first upload goes through the display's driver; the software path is leak-checked above.
+    IgnoringDisplayLeaks([&] { world.Frame(); });
     SDL_Surface* loaded = IMG_Load(shot.c_str());
     ASSERT_NE(loaded, nullptr);
     SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
