@@ -12,8 +12,8 @@ namespace {
 
 // Vector images are rasterised again at power-of-two scales within these bounds, so they stay
 // crisp when drawn larger or smaller than their own size.
-constexpr int kMinScaleLevel = -2;
-constexpr int kMaxScaleLevel = 2;
+constexpr float kMinScaleLevel = -2;
+constexpr float kMaxScaleLevel = 2;
 constexpr int kMaxRasterSide = 4096;
 // Text is rendered at a multiple of this many pixels and scaled to the exact size.
 constexpr int kTextSizeStep = 8;
@@ -30,7 +30,7 @@ int ScaleLevel(const Texture& texture, Rect source, float drawnWidth, float draw
     if (!texture.scalable() || texture.version() != 0) return 0;
     const float ratio = std::max(drawnWidth / source.width, drawnHeight / source.height);
     int level =
-        math::Clamp(static_cast<int>(std::ceil(std::log2(ratio) - 0.05f)), kMinScaleLevel, kMaxScaleLevel);
+        static_cast<int>(math::Clamp(std::ceil(std::log2(ratio) - 0.05f), kMinScaleLevel, kMaxScaleLevel));
     while (level > 0 && std::max(texture.width(), texture.height()) << level > kMaxRasterSide)
         --level;
     return level;
