@@ -156,9 +156,14 @@ void SdlRenderer::DrawTexture(const Texture& texture, Rect source, const Quad& q
         const float angle = std::atan2(u.y, u.x) * math::kRadToDeg;
         const SDL_FRect dst{(p[0].x + p[2].x - lengthU) / 2, (p[0].y + p[2].y - lengthV) / 2, lengthU,
                             lengthV};
-        if (!mirrored && std::fabs(angle) < 1e-3f)
-            SDL_RenderCopyF(renderer_, copy->gpu, &src, &dst);
-        else
+        if (!mirrored && std::fabs(angle) < 1e-3f) {
+            // Upright copies snap to whole pixels: neighbours meet without seams, and an image drawn
+            // at its own size keeps it exactly.
+            const float left = std::round(dst.x), top = std::round(dst.y);
+            const SDL_FRect snapped{left, top, std::round(dst.x + dst.w) - left,
+                                    std::round(dst.y + dst.h) - top};
+            SDL_RenderCopyF(renderer_, copy->gpu, &src, &snapped);
+        } else
             SDL_RenderCopyExF(renderer_, copy->gpu, &src, &dst, angle, nullptr,
                               mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
         return;
