@@ -381,3 +381,14 @@ TEST_F(DrawOrderPixelTest, SpriteRectsPickTheirPartOfTheImageAtEveryRasterScale)
         EXPECT_EQ(PixelAt(50 + dx, 100 + dy), c.highRight) << c.rect.x << ", " << c.rect.y;
     }
 }
+
+TEST_F(DrawOrderPixelTest, NeighbouringSpritesMeetWithoutSeams) {
+    camera_->transform().SetPosition({0.0037f, 0.0051f, -10});
+    for (int i = 0; i < 7; ++i) {
+        auto tile = AddSquare(kRedColor, {-0.5f + 1.0f / 14 + i / 7.0f, 0, 0});
+        tile->transform().SetLocalScale({1.0f / 7, 1.0f / 7, 1});
+    }
+    Render();
+    for (int x = 1; x < kWidth - 1; ++x)
+        ASSERT_EQ(PixelAt(x, 100), kRed) << x;
+}
