@@ -392,3 +392,18 @@ TEST_F(DrawOrderPixelTest, NeighbouringSpritesMeetWithoutSeams) {
     for (int x = 1; x < kWidth - 1; ++x)
         ASSERT_EQ(PixelAt(x, 100), kRed) << x;
 }
+
+TEST_F(DrawOrderPixelTest, CopiesOfFreedTexturesAndOldTextAreReleased) {
+    auto flash = AddSquare(kRedColor, {0, 0, 0});
+    auto text = Object::Create("counter")->AddComponent<TextMesh>();
+    text->SetFontSize(100);
+    text->SetCharacterSize(0.01f);
+    for (int frame = 0; frame < 30; ++frame) {
+        flash->SetSprite(Sprite::Create(Texture::Create(1, 1, kGreenColor), {0, 0, 1, 1}, {0.5f, 0.5f}, 1));
+        text->SetText(std::to_string(frame));
+        Render();
+    }
+    EXPECT_EQ(Centre(), kGreen);
+    // This frame's texture and text, and the previous frame's text.
+    EXPECT_LE(drawer_->cachedCopies(), 3u);
+}
