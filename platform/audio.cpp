@@ -42,14 +42,6 @@ void Audio::SetListenerVolume(float volume) {
     listenerVolume_ = Clamp01(volume);
 }
 
-Audio::Capture::Capture() : previous_(Audio::capture_) {
-    Audio::capture_ = this;
-}
-
-Audio::Capture::~Capture() {
-    Audio::capture_ = previous_;
-}
-
 void AudioSource::SetVolume(float volume) {
     volume_ = Clamp01(volume);
 }
@@ -60,9 +52,10 @@ float AudioSource::Heard(float scale) const {
 }
 
 void AudioSource::Record(const std::shared_ptr<AudioClip>& c, float scale, bool oneShot) {
-    if (!Audio::capture_) return;
+    Audio::Capture* capture = Audio::Capture::Current();
+    if (!capture) return;
     float listener = ignoreListenerVolume ? 1.0f : Audio::ListenerVolume();
-    Audio::capture_->plays_.push_back({c, volume_ * scale * listener, mute, oneShot, SelfRef(this)});
+    capture->plays_.push_back({c, volume_ * scale * listener, mute, oneShot, SelfRef(this)});
 }
 
 void AudioSource::ForEachVoice(void (*fn)(AudioOutput&, int)) {

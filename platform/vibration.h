@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/scoped_capture.h"
+
 namespace platform {
 
 // An object on the Android side, as the bridge hands it out.
@@ -57,12 +59,8 @@ class Vibration {
     static void Vibrate();
 
     // Records every bridge call and generic vibration until destroyed.
-    class Capture {
+    class Capture : public ScopedCapture<Capture> {
       public:
-        Capture();
-        ~Capture();
-        Capture(const Capture&) = delete;
-        Capture& operator=(const Capture&) = delete;
         const std::vector<AndroidCall>& BridgeCalls() const { return calls_; }
         int GenericVibrations() const { return generic_; }
 
@@ -71,12 +69,7 @@ class Vibration {
         friend class Vibration;
         std::vector<AndroidCall> calls_;
         int generic_ = 0;
-        Capture* previous_ = nullptr;
     };
-
-  private:
-    friend class Android;
-    static inline Capture* capture_ = nullptr;
 };
 
 // A bridge whose answers a test sets: the activity (or none) and each method's result; a method
