@@ -376,9 +376,11 @@ void World::BuildScene(const SceneEntry& scene) {
     EndBatch();
     for (size_t i = 0; i < sceneLoadedListeners_.size(); ++i) {
         auto listener = sceneLoadedListeners_[i];
-        if (!listener.token->alive || listener.owner->destroyRequested_) continue;
+        if (!listener.fn || !listener.token->alive || listener.owner->destroyRequested_) continue;
         listener.fn(activeScene_);
     }
+    std::erase_if(sceneLoadedListeners_,
+                  [](const SceneLoadedListener& l) { return !l.fn || !l.token->alive; });
 }
 
 int World::OnSceneLoaded(Component& owner, std::function<void(const SceneInfo&)> fn) {
@@ -387,8 +389,11 @@ int World::OnSceneLoaded(Component& owner, std::function<void(const SceneInfo&)>
     return id;
 }
 
+// Marks the listener; the list is compacted after the next notification, so removing
+// one while the notification is being sent skips nobody.
 void World::RemoveSceneLoaded(int id) {
-    std::erase_if(sceneLoadedListeners_, [id](const SceneLoadedListener& l) { return l.id == id; });
+    for (auto& l : sceneLoadedListeners_)
+        if (l.id == id) l.fn = nullptr;
 }
 
 // ---- Routines ----------------------------------------------------------------

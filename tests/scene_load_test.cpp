@@ -126,3 +126,28 @@ TEST_F(SceneLoadTest, ADuplicateThatDestroysItselfAtCreationGetsNoFurtherSteps) 
     EXPECT_EQ(Object::FindAllOfType<Singleton>().size(), 1u);
     Singleton::instance.Reset();
 }
+
+TEST_F(SceneLoadTest, SurvivorsKeepRunningTheirRoutinesAcrossLoads) {
+    struct Counter : Component {
+        int ticks = 0;
+        Routine Count() {
+            while (true) {
+                ++ticks;
+                co_await NextFrame{};
+            }
+        }
+        void OnFirstFrame() override { StartRoutine(Count()); }
+    };
+    tw.world().RegisterScene("WithCounter", 9, [] {
+        auto o = Object::Create("Counter");
+        o->AddComponent<Counter>();
+        o->KeepAcrossLoads();
+    });
+    SceneManager::LoadScene("WithCounter");
+    tw.Step(3);
+    SceneManager::LoadScene("Home");
+    tw.Step(3);
+    auto counter = Object::FindFirstOfType<Counter>();
+    ASSERT_TRUE(counter);
+    EXPECT_EQ(counter->ticks, 6);
+}
