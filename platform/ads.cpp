@@ -5,10 +5,14 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <limits>
 #include <map>
 #include <thread>
 #include <type_traits>
 
+#include <fmt/format.h>
+
+#include "platform/render2d.h"
 #include "platform/world.h"
 
 namespace platform {
@@ -104,6 +108,50 @@ Rect PlaceholderAdCard::CloseControl(int screenWidth, int screenHeight) {
     float side = std::round(0.12f * static_cast<float>(std::min(screenWidth, screenHeight)));
     float margin = std::round(side / 4);
     return {screenWidth - margin - side, screenHeight - margin - side, side, side};
+}
+
+void DrawPlaceholderAdCard(DrawContext& context, const PlaceholderAdCard& card, int screenWidth,
+                           int screenHeight, double realTime) {
+    const Color ink{0.22f, 0.16f, 0.1f, 1};
+    const Color accent{0.96f, 0.55f, 0.2f, 1};
+    const float w = static_cast<float>(screenWidth);
+    const float h = static_cast<float>(screenHeight);
+    const float em = 0.05f * std::min(w, h);
+    context.FillRect({0, 0, w, h}, {0.1f, 0.1f, 0.12f, 1});
+    const Rect panel{0.1f * w, 0.3f * h, 0.8f * w, 0.4f * h};
+    context.FillRect(panel, {0.98f, 0.94f, 0.86f, 1});
+
+    TextStyle title;
+    title.bold = true;
+    title.pixelSize = 1.4f * em;
+    title.color = ink;
+    title.anchor = TextAnchor::MiddleCenter;
+    title.alignment = TextAlignment::Center;
+    TextStyle body = title;
+    body.bold = false;
+    body.pixelSize = em;
+    const float row = panel.height / 5;
+    auto line = [&](int fromTop) {
+        return Rect{panel.x, panel.yMax() - row * (fromTop + 1), panel.width, row};
+    };
+    context.DrawText(card.rewarded ? "Rewarded ad" : "Advertisement", title, line(1));
+    context.DrawText("Offline test ad", body, line(2));
+
+    const double left = card.SecondsLeft(realTime);
+    if (left > 0) {
+        context.DrawText(fmt::format("Close in {}", static_cast<int>(std::ceil(left))), body, line(3));
+        const Rect bar{panel.x + em, panel.y + em, panel.width - 2 * em, em / 2};
+        context.FillRect(bar, {0.85f, 0.8f, 0.72f, 1});
+        const float share = static_cast<float>(left / PlaceholderAdCard::kCountdownSeconds);
+        context.FillRect({bar.x, bar.y, bar.width * share, bar.height}, accent);
+        return;
+    }
+    if (card.rewarded) context.DrawText("Reward earned", body, line(3));
+    const Rect close = PlaceholderAdCard::CloseControl(screenWidth, screenHeight);
+    context.FillRect(close, accent);
+    TextStyle cross = title;
+    cross.color = Color::White();
+    context.DrawText("X", cross, close);
 }
 
 // State shared by the network, its ads and its worker thread. The worker and the ads hold it,
@@ -288,10 +336,28 @@ void Load(const std::shared_ptr<OfflineAdNetwork::Core>& core, const char* kind,
 
 }  // namespace
 
-OfflineAdNetwork::OfflineAdNetwork(Presentation presentation) : core_(std::make_shared<Core>(presentation)) {}
+OfflineAdNetwork::OfflineAdNetwork(Presentation presentation) : core_(std::make_shared<Core>(presentation)) {
+    if (presentation != Presentation::Card) return;
+    renderHook_ = RenderHooks::Add([weak = std::weak_ptr<Core>(core_)](DrawList& list, const Camera*) {
+        auto core = weak.lock();
+        if (!core || !core->showing || !World::Exists()) return;
+        DrawEntry entry;
+        entry.overlay = true;
+        entry.layerRank = std::numeric_limits<int>::max();
+        entry.order = std::numeric_limits<int>::max();
+        entry.creationIndex = std::numeric_limits<long long>::max();
+        entry.draw = [card = core->showing->card](DrawContext& context) {
+            const World& world = World::Current();
+            DrawPlaceholderAdCard(context, card, world.screen().width, world.screen().height,
+                                  world.realTime());
+        };
+        list.Add(std::move(entry));
+    });
+}
 
 OfflineAdNetwork::~OfflineAdNetwork() {
     if (Current() == this) SetCurrent(nullptr);
+    if (renderHook_) RenderHooks::Remove(renderHook_);
     decltype(core_->pending) dropped;
     {
         std::lock_guard lock(core_->mutex);

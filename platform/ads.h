@@ -13,6 +13,8 @@
 
 namespace platform {
 
+class DrawContext;
+
 // Why a load or a show went wrong; the text is what logs append.
 struct AdError {
     std::string message;
@@ -109,6 +111,9 @@ class AdNetwork {
                                   AdLoadCallback<InterstitialAd> onLoaded) = 0;
     virtual void LoadRewarded(const std::string& adUnitId, const AdRequest& request,
                               AdLoadCallback<RewardedAd> onLoaded) = 0;
+    // The backend offers each frame's pointer first; a full-screen ad that is up takes it
+    // (returns true), so the game sees an idle pointer.
+    virtual bool HandlePointer(const InputFrame&, const ScreenState&) { return false; }
 
     // The network the game talks to; nullptr while none is installed.
     static AdNetwork* Current();
@@ -150,9 +155,15 @@ struct PlaceholderAdCard {
     static Rect CloseControl(int screenWidth, int screenHeight);
 };
 
+// Draws the card over the whole screen: an opaque backdrop, a panel naming the kind of ad, the
+// countdown with its bar, and the close control once the countdown has run out.
+void DrawPlaceholderAdCard(DrawContext& context, const PlaceholderAdCard& card, int screenWidth,
+                           int screenHeight, double realTime);
+
 // The built-in offline network. Every load fills at once (unless scripted otherwise) and
 // callbacks come on a worker thread of its own. A show always ends in a close or a failure
-// to show: at once in scripted mode, or when the player closes the card in card mode.
+// to show: at once in scripted mode, or when the player closes the card in card mode, where
+// the card is drawn after everything else.
 // After the network is destroyed, callbacks not yet delivered are dropped; the worker never
 // touches the network object itself.
 class OfflineAdNetwork : public AdNetwork {
@@ -181,12 +192,13 @@ class OfflineAdNetwork : public AdNetwork {
     std::optional<PlaceholderAdCard> card() const;
     // Gives the card the frame's pointer. While a card is up it takes the pointer and returns
     // true; a press on the close control once the countdown has run out closes the card.
-    bool HandlePointer(const InputFrame& input, const ScreenState& screen);
+    bool HandlePointer(const InputFrame& input, const ScreenState& screen) override;
 
     struct Core;
 
   private:
     std::shared_ptr<Core> core_;
+    int renderHook_ = 0;
 };
 
 }  // namespace platform

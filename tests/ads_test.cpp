@@ -10,6 +10,7 @@
 
 #include "platform/ads.h"
 #include "platform/headless/test_world.h"
+#include "platform/render2d.h"
 
 using namespace platform;
 
@@ -384,4 +385,53 @@ TEST(AdCardTest, RewardedCardReportsTheRewardBeforeTheClose) {
     network.HandlePointer(press, tw.world().screen());
     network.Flush();
     EXPECT_EQ(j->Seen(), (Events{"opened", "reward", "closed"}));
+}
+
+namespace {
+
+struct RecordingContext : DrawContext {
+    void DrawTexture(const Texture&, Rect, const Quad&, Color) override {}
+    void FillRect(Rect rect, Color) override { fills.push_back(rect); }
+    void DrawText(std::string_view text, const TextStyle&, Rect) override { texts.emplace_back(text); }
+    void PushClip(Rect) override {}
+    void PopClip() override {}
+    std::vector<Rect> fills;
+    Events texts;
+};
+
+}  // namespace
+
+TEST(AdCardTest, CardDrawsLastWithItsCountdownThenTheCloseControl) {
+    headless::TestWorld tw;
+    tw.SetFrameTime(0.5);
+    OfflineAdNetwork network(OfflineAdNetwork::Presentation::Card);
+    EXPECT_TRUE(DrawList::Collect(nullptr).entries().empty()) << "nothing drawn without a card";
+    auto held = std::make_shared<Held>();
+    network.LoadInterstitial("unit", {}, [held](auto ad, auto) { held->interstitial = ad; });
+    network.Flush();
+    held->interstitial->Show();
+
+    auto drawLast = [] {
+        DrawList list = DrawList::Collect(nullptr);
+        DrawEntry topmostUi;
+        topmostUi.overlay = true;
+        topmostUi.layerRank = SortingLayer::Rank("UI");
+        topmostUi.order = 32767;
+        list.Add(topmostUi);
+        list.Sort();
+        RecordingContext context;
+        if (list.entries().back().draw) list.entries().back().draw(context);
+        return context;
+    };
+    RecordingContext counting = drawLast();
+    ASSERT_FALSE(counting.fills.empty());
+    EXPECT_EQ(counting.fills.front(), (Rect{0, 0, 1080, 1920})) << "an opaque backdrop over the screen";
+    EXPECT_EQ(counting.texts, (Events{"Advertisement", "Offline test ad", "Close in 5"}));
+
+    tw.StepSeconds(4.5);
+    EXPECT_EQ(drawLast().texts.back(), "Close in 1");
+    tw.StepSeconds(0.5);
+    RecordingContext closable = drawLast();
+    EXPECT_EQ(closable.texts.back(), "X");
+    EXPECT_EQ(closable.fills.back(), PlaceholderAdCard::CloseControl(1080, 1920));
 }
