@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/ads.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -69,10 +70,13 @@ std::optional<Options> Parse(int argc, char** argv) {
     return o;
 }
 
-// Opens the preference store and seeds the random generator for the whole run.
+// Opens the preference store, seeds the random generator and installs the offline ad network
+// for the whole run.
 struct Session {
-    explicit Session(const Options& o) : store(platform::Prefs::DefaultPath(o.dataDir)) {
+    Session(const Options& o, platform::OfflineAdNetwork::Presentation ads)
+        : store(platform::Prefs::DefaultPath(o.dataDir)), adNetwork(ads) {
         platform::Prefs::SetCurrent(&store);
+        platform::AdNetwork::SetCurrent(&adNetwork);
         if (o.seed) platform::Random::InitState(*o.seed);
     }
     // An orderly quit saves the store.
@@ -81,10 +85,11 @@ struct Session {
         platform::Prefs::SetCurrent(nullptr);
     }
     platform::PreferenceStore store;
+    platform::OfflineAdNetwork adNetwork;
 };
 
 int RunHeadless(const Options& o) {
-    Session session(o);
+    Session session(o, platform::OfflineAdNetwork::Presentation::Scripted);
     platform::headless::HeadlessBackend backend;
     backend.width = o.width;
     backend.height = o.height;
@@ -109,7 +114,7 @@ int RunWindowed(const Options& o) {
                      error.c_str());
         return 1;
     }
-    Session session(o);
+    Session session(o, platform::OfflineAdNetwork::Presentation::Card);
     platform::World world(backend.get());
     scenes::RegisterAll();
     world.LoadScene(0);
