@@ -72,7 +72,8 @@ class AnimationStateMachine : public Component {
     void SetInitialState(std::string_view name);
     // On `trigger`, the state `from` moves to `to` (from == to restarts the state).
     void AddTransition(std::string from, std::string trigger, std::string to);
-    // Receives the colour track's value each frame the current state has one.
+    // Receives the colour track's value each frame the current state has one. A target that
+    // can go away is captured as a checked handle and tested before use.
     void SetColorTarget(std::function<void(Color)> target) { colorTarget_ = std::move(target); }
 
     // A set trigger stays set until a transition of the current state uses it.
