@@ -276,10 +276,11 @@ TEST(AdUnitIdsTest, PickTheRunningPlatformsSetting) {
     Application::SetPlatform(RunningPlatform::Desktop);
 }
 
-TEST(AdNetworkTest, DestroyedNetworkUninstallsItself) {
-    auto network = std::make_unique<OfflineAdNetwork>();
-    AdNetwork::SetCurrent(network.get());
-    network.reset();
+TEST(AdNetworkTest, TestWorldInstallsItsNetworkAndAGoneNetworkUninstallsItself) {
+    {
+        headless::TestWorld tw;
+        EXPECT_EQ(AdNetwork::Current(), &tw.ads());
+    }
     EXPECT_EQ(AdNetwork::Current(), nullptr);
 }
 
