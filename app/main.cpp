@@ -71,10 +71,12 @@ std::optional<Options> Parse(int argc, char** argv) {
 }
 
 // Opens the preference store, seeds the random generator and installs the offline ad network
-// for the whole run.
+// (scripted headless, showing its card in a window) for the whole run.
 struct Session {
-    Session(const Options& o, platform::OfflineAdNetwork::Presentation ads)
-        : store(platform::Prefs::DefaultPath(o.dataDir)), adNetwork(ads) {
+    explicit Session(const Options& o)
+        : store(platform::Prefs::DefaultPath(o.dataDir)),
+          adNetwork(o.headless ? platform::OfflineAdNetwork::Presentation::Scripted
+                               : platform::OfflineAdNetwork::Presentation::Card) {
         platform::Prefs::SetCurrent(&store);
         platform::AdNetwork::SetCurrent(&adNetwork);
         if (o.seed) platform::Random::InitState(*o.seed);
@@ -89,7 +91,7 @@ struct Session {
 };
 
 int RunHeadless(const Options& o) {
-    Session session(o, platform::OfflineAdNetwork::Presentation::Scripted);
+    Session session(o);
     platform::headless::HeadlessBackend backend;
     backend.width = o.width;
     backend.height = o.height;
@@ -114,7 +116,7 @@ int RunWindowed(const Options& o) {
                      error.c_str());
         return 1;
     }
-    Session session(o, platform::OfflineAdNetwork::Presentation::Card);
+    Session session(o);
     platform::World world(backend.get());
     scenes::RegisterAll();
     world.LoadScene(0);
