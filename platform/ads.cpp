@@ -205,8 +205,10 @@ struct OfflineAdNetwork::Core : std::enable_shared_from_this<Core> {
                 continue;
             }
             auto first = core->pending.begin();
-            if (first->first > Clock::now()) {
-                core->wake.wait_until(lock, first->first);
+            // A copy: the entry may be gone by the time the wait reads its deadline again.
+            const Clock::time_point due = first->first;
+            if (due > Clock::now()) {
+                core->wake.wait_until(lock, due);
                 continue;
             }
             Step step = std::move(first->second);
