@@ -1,45 +1,21 @@
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
-#include <memory>
-#include <ostream>
-
 #include "platform/headless/test_world.h"
 #include "platform/render2d.h"
-#include "platform/sdl/sdl_renderer.h"
 #include "platform/ui_canvas.h"
 #include "platform/ui_widgets.h"
+#include "software_screen.h"
 
 using namespace platform;
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-    friend bool operator==(Rgb, Rgb) = default;
-    friend std::ostream& operator<<(std::ostream& os, Rgb c) {
-        return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-    }
-};
-
 constexpr Rgb kBlack{0, 0, 0}, kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255};
 
-// A software-rendered screen of width x height pixels drawn through the world's draw list.
+// A 200x400 software-rendered screen of the test world.
 class UIRenderTest : public ::testing::Test {
   protected:
     static constexpr int kWidth = 200, kHeight = 400;
-
-    UIRenderTest() {
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
-        renderer_ = SDL_CreateSoftwareRenderer(surface_);
-        drawer_ = std::make_unique<sdl::SdlRenderer>(renderer_);
-    }
-    ~UIRenderTest() override {
-        drawer_.reset();
-        SDL_DestroyRenderer(renderer_);
-        SDL_FreeSurface(surface_);
-    }
 
     static headless::TestWorld::Options Screen() {
         headless::TestWorld::Options options;
@@ -48,13 +24,8 @@ class UIRenderTest : public ::testing::Test {
         return options;
     }
 
-    void Render() { drawer_->RenderWorld(); }
-    Rgb PixelAt(int x, int y) {
-        Uint8 p[4] = {};
-        const SDL_Rect one{x, kHeight - 1 - y, 1, 1};
-        SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_RGBA32, p, 4);
-        return {p[0], p[1], p[2]};
-    }
+    void Render() { screen.Render(); }
+    Rgb PixelAt(int x, int y) const { return screen.PixelAt(x, y); }
     // Pixels inside the screen rectangle brighter than mid-grey on every channel.
     int BrightPixels(Rect area) {
         int n = 0;
@@ -82,9 +53,7 @@ class UIRenderTest : public ::testing::Test {
     }
 
     headless::TestWorld tw{Screen()};
-    SDL_Surface* surface_;
-    SDL_Renderer* renderer_;
-    std::unique_ptr<sdl::SdlRenderer> drawer_;
+    SoftwareScreen screen{kWidth, kHeight};
 };
 
 }  // namespace
