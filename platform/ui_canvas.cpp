@@ -55,7 +55,8 @@ CanvasRenderMode Canvas::effectiveRenderMode() const {
 
 Ref<Camera> Canvas::camera() const {
     if (effectiveRenderMode() == CanvasRenderMode::ScreenOverlay) return {};
-    return rootCanvas()->worldCamera;
+    auto root = rootCanvas();
+    return root->worldCamera ? root->worldCamera : Camera::Main();
 }
 
 float Canvas::scaleFactor() const {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/headless/test_world.h"
+#include "platform/render2d.h"
 #include "platform/ui_canvas.h"
 #include "platform/ui_widgets.h"
 
@@ -220,4 +221,18 @@ TEST_F(UIInputTest, DraggingAScrollViewCancelsTheClickOfAButtonInside) {
     tw.Tap({540, 860});
     tw.Step(2);
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UIInputTest, WorldCanvasIsHitThroughTheMainCamera) {
+    auto camObject = Object::Create("Main Camera");
+    camObject->transform().SetPosition({0, 0, -10});
+    camObject->AddComponent<Camera>()->SetMain(true);
+    auto sign = NewCanvas("Sign", true);
+    sign->renderMode = CanvasRenderMode::World;
+    sign->transform().SetPosition({});
+    sign->transform().SetLocalScale({0.01f, 0.01f, 1});
+    // 100 canvas units are one world unit, 192 pixels at an orthographic size of 5.
+    Box("board", {0, 0}, 100, sign->objectRef())->transform().SetLocalPosition({});
+    EXPECT_EQ(HitNames({540 + 90, 960}), (Calls{"board"}));
+    EXPECT_TRUE(HitNames({540 + 100, 960}).empty());
 }

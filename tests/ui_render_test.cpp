@@ -97,6 +97,21 @@ TEST_F(UIRenderTest, CanvasesInterleaveWithSpritesAndOverlaysDrawLast) {
         EXPECT_EQ(PixelAt(140, 200), kRed) << s.what;
     }
 
+    // A world canvas on the sprite's layer and order sorts by distance from the camera.
+    auto sign = NewCanvas("Sign");
+    sign->renderMode = CanvasRenderMode::World;
+    sign->sortingLayerName = "UI";
+    sign->GetComponent<UIRect>()->SetSizeDelta({100, 100});
+    sign->transform().SetLocalScale({0.01f, 0.01f, 1});
+    Box("board", sign->objectRef(), {0, 0}, {40, 40}, {0, 0, 1, 1});
+    trayCanvas->sortingOrder = -1;
+    for (float z : {-1.0f, 1.0f}) {
+        sign->transform().SetPosition({0, 0, z});
+        Render();
+        EXPECT_EQ(PixelAt(100, 200), z < 0 ? kBlue : kRed) << z;
+    }
+    Object::DestroyImmediate(sign->objectRef());
+
     auto overlay = NewCanvas("TransitionCanvas");
     overlay->sortingOrder = -1000;
     Box("fade", overlay->objectRef(), {-50, 0}, {100, 400}, {0, 0, 1, 1});
