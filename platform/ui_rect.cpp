@@ -22,6 +22,13 @@ Ref<UIRect> EnsureUIRect(Object& object) {
     return object.AddComponent<UIRect>();
 }
 
+void RebuildLayout(UIRect& root) {
+    for (auto& f : root.object().GetComponentsInDescendants<AspectRatioFitter>(true))
+        if (f->enabled()) f->Apply();
+    for (auto& r : root.object().GetComponentsInDescendants<UIRect>(true))
+        r->Sync();
+}
+
 void UIRect::OnCreate() {
     syncedParent_ = object().parent();
     anchorRef_ = AnchorReference();

@@ -65,6 +65,10 @@ class UIRect : public Component {
 // Returns the object's rectangle, adding one when it has none.
 Ref<UIRect> EnsureUIRect(Object& object);
 
+// Brings the rectangle and every rectangle below it (inactive ones included) up to date at once:
+// aspect-ratio fitters first, then placements.
+void RebuildLayout(UIRect& root);
+
 // Marks a rectangle that layout arrangement must leave alone.
 class LayoutElement : public Component {
   public:
