@@ -38,7 +38,7 @@ class Canvas : public Component {
     // The camera conversions go through: none for overlay; a world canvas without a camera of its
     // own goes through the main camera.
     Ref<Camera> camera() const;
-    // Canvas units per screen pixel inverse: the root scaler's factor (1 without a scaler).
+    // Screen pixels per canvas unit: the root scaler's factor (1 without a scaler).
     float scaleFactor() const;
 
     // Brings every canvas's size and every rectangle's placement up to date.

@@ -236,3 +236,23 @@ TEST_F(UIInputTest, WorldCanvasIsHitThroughTheMainCamera) {
     EXPECT_EQ(HitNames({540 + 90, 960}), (Calls{"board"}));
     EXPECT_TRUE(HitNames({540 + 100, 960}).empty());
 }
+
+TEST_F(UIInputTest, HighlightCanvasAddedAndRemovedAtRunTime) {
+    auto button = Box("Undo", {500, 500});
+    Box("Overlay", {500, 500}, 1000);
+    EXPECT_EQ(HitNames({500, 500}), (Calls{"Overlay", "Undo"}));
+
+    auto& o = button->object();
+    auto highlight = o.AddComponent<Canvas>();
+    highlight->overrideSorting = true;
+    highlight->sortingLayerName = "UI";
+    highlight->sortingOrder = 9999;
+    EXPECT_EQ(HitNames({500, 500}), (Calls{"Overlay"})) << "no raycaster yet";
+    auto raycaster = o.AddComponent<GraphicRaycaster>();
+    EXPECT_EQ(HitNames({500, 500}), (Calls{"Undo", "Overlay"}));
+
+    Object::Destroy(Ref<Component>(raycaster));
+    Object::Destroy(Ref<Component>(highlight));
+    tw.Step();
+    EXPECT_EQ(HitNames({500, 500}), (Calls{"Overlay", "Undo"}));
+}
