@@ -40,7 +40,8 @@ class Texture : public std::enable_shared_from_this<Texture> {
     int width() const { return surface_->w; }
     int height() const { return surface_->h; }
 
-    // Pixel edits reach the drawn image after Apply. Points outside the texture are ignored.
+    // Pixel edits reach the drawn image after Apply. SetPixel ignores points outside the texture;
+    // GetPixel reads the nearest edge pixel.
     void SetPixel(int x, int y, Color color);
     Color GetPixel(int x, int y) const;
     void Apply() { ++version_; }
