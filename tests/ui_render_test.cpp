@@ -26,15 +26,17 @@ class UIRenderTest : public ::testing::Test {
 
     void Render() { screen.Render(); }
     Rgb PixelAt(int x, int y) const { return screen.PixelAt(x, y); }
-    // Pixels inside the screen rectangle brighter than mid-grey on every channel.
-    int BrightPixels(Rect area) {
+    template <class Pred>
+    int CountPixels(Rect area, Pred pred) const {
         int n = 0;
         for (int y = static_cast<int>(area.yMin()); y < static_cast<int>(area.yMax()); ++y)
-            for (int x = static_cast<int>(area.xMin()); x < static_cast<int>(area.xMax()); ++x) {
-                Rgb c = PixelAt(x, y);
-                n += c.r > 128 && c.g > 128 && c.b > 128;
-            }
+            for (int x = static_cast<int>(area.xMin()); x < static_cast<int>(area.xMax()); ++x)
+                n += pred(PixelAt(x, y));
         return n;
+    }
+    // Pixels brighter than mid-grey on every channel.
+    int BrightPixels(Rect area) const {
+        return CountPixels(area, [](Rgb c) { return c.r > 128 && c.g > 128 && c.b > 128; });
     }
 
     // An image of a plain colour, `size` canvas units, centred at `at` in its parent.
@@ -128,6 +130,13 @@ TEST_F(UIRenderTest, SmallScreenDrawsAndAnswersPresses) {
 
     auto play = Box("Play", root, {0, 150}, {80, 40}, {1, 0.5f, 0, 1});
     play->SetSprite(Sprite::Create(Texture::Create(4, 4), {0, 0, 4, 4}, {0.5f, 0.5f}, 1));
+    auto caption = Object::Create("Caption", play->objectRef())->AddComponent<TextLabel>();
+    caption->rectTransform()->StretchToParent();
+    caption->SetText("GO");
+    caption->fontSize = 30;
+    caption->bold = true;
+    caption->alignment = TextAnchor::MiddleCenter;
+    caption->shadow = true;
     int clicks = 0;
     play->object().AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
 
@@ -167,10 +176,13 @@ TEST_F(UIRenderTest, SmallScreenDrawsAndAnswersPresses) {
 
     tw.Step();
     Render();
-    Rgb button = PixelAt(100, 350);
+    Rgb button = PixelAt(65, 350);
     EXPECT_EQ(button.r, 255);
     EXPECT_NEAR(button.g, 128, 1);
     EXPECT_EQ(button.b, 0);
+    // White caption with a dark shadow on the orange button.
+    EXPECT_GT(BrightPixels({60, 330, 80, 40}), 20);
+    EXPECT_GT(CountPixels({60, 330, 80, 40}, [](Rgb c) { return c.r < 160; }), 5);
     EXPECT_EQ(PixelAt(60, 280), kGreen);
     EXPECT_EQ(PixelAt(140, 280), (Rgb{128, 128, 128}));
     EXPECT_EQ(PixelAt(40, 220), (Rgb{255, 255, 0}));
