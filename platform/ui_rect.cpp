@@ -36,7 +36,13 @@ void UIRect::OnCreate() {
 
 Ref<UIRect> UIRect::parentRect() const {
     auto parent = object().parent();
-    return parent ? parent->GetComponent<UIRect>() : Ref<UIRect>();
+    if (!parent) return {};
+    // Looked up again whenever the parent changes or had no live rectangle.
+    if (!(cachedParent_ == parent) || !cachedParentRect_) {
+        cachedParent_ = parent;
+        cachedParentRect_ = parent->GetComponent<UIRect>();
+    }
+    return cachedParentRect_;
 }
 
 Vec2 UIRect::AnchorReference() const {

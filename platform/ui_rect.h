@@ -60,6 +60,8 @@ class UIRect : public Component {
     Vec2 sizeDelta_{100, 100};
     Vec2 anchorRef_;
     Ref<Object> syncedParent_;
+    mutable Ref<Object> cachedParent_;
+    mutable Ref<UIRect> cachedParentRect_;
 };
 
 // Returns the object's rectangle, adding one when it has none.
