@@ -256,3 +256,13 @@ TEST_F(UIInputTest, HighlightCanvasAddedAndRemovedAtRunTime) {
     tw.Step();
     EXPECT_EQ(HitNames({500, 500}), (Calls{"Overlay", "Undo"}));
 }
+
+TEST_F(UIInputTest, SwitchingOffOneOfTwoEventSystemsKeepsEventsFlowing) {
+    Box("a", {300, 300})->object().AddComponent<PointerRecorder>();
+    auto second = Object::Create("EventSystem 2")->AddComponent<EventSystem>();
+    events->SetEnabled(false);
+    tw.Tap({300, 300});
+    tw.Step(2);
+    EXPECT_EQ(calls, (Calls{"a:enter", "a:down", "a:up", "a:click"}));
+    EXPECT_EQ(EventSystem::Current(), second);
+}
