@@ -120,6 +120,8 @@ struct Font {
     std::string name;
     std::filesystem::path regularFile;
     std::filesystem::path boldFile;
+    // Height of a line (ascent plus descent) in ems.
+    float lineHeightPerEm = 1;
     // DejaVu Sans.
     static std::shared_ptr<const Font> Default();
 };

@@ -270,9 +270,14 @@ TEST_F(DrawOrderPixelTest, WorldTextDrawsAroundItsAnchorAndSurvivesBrokenText) {
     text->SetBold(true);
     text->SetColor({0, 1, 0, 1});
     Render();
-    // Two full blocks, about 60 pixels high, centred on the object.
-    EXPECT_EQ(Centre(), kGreen);
-    EXPECT_EQ(PixelAt(50, 180), kBlack);
+    // Two full blocks, a 0.6-unit line high, centred on the object.
+    int top = 100, bottom = 100;
+    while (PixelAt(50, top + 1) == kGreen)
+        ++top;
+    while (PixelAt(50, bottom - 1) == kGreen)
+        --bottom;
+    EXPECT_NEAR(top - bottom + 1, 60, 3);
+    EXPECT_NEAR((top + bottom) / 2.0, 100, 3);
     text->SetAnchor(TextAnchor::LowerLeft);
     Render();
     EXPECT_EQ(PixelAt(40, 120), kBlack);
