@@ -15,20 +15,13 @@
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/text_mesh.h"
+#include "software_screen.h"
 #include "temp_dir.h"
 #include "test_window.h"
 
 using namespace platform;
 
 namespace {
-
-struct Rgb {
-    int r, g, b;
-    friend bool operator==(Rgb, Rgb) = default;
-    friend std::ostream& operator<<(std::ostream& os, Rgb c) {
-        return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-    }
-};
 
 constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kBlack{0, 0, 0};
 constexpr Color kRedColor{1, 0, 0, 1}, kGreenColor{0, 1, 0, 1}, kBlueColor{0, 0, 1, 1};
@@ -40,9 +33,6 @@ class DrawOrderPixelTest : public ::testing::Test {
     static constexpr int kWidth = 100, kHeight = 200;
 
     DrawOrderPixelTest() {
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
-        renderer_ = SDL_CreateSoftwareRenderer(surface_);
-        drawer_ = std::make_unique<sdl::SdlRenderer>(renderer_);
         auto object = Object::Create("Main Camera");
         object->transform().SetPosition({0, 0, -10});
         camera_ = object->AddComponent<Camera>();
@@ -51,12 +41,6 @@ class DrawOrderPixelTest : public ::testing::Test {
         camera_->SetClearMode(CameraClearMode::SolidColor);
         camera_->SetBackgroundColor(Color::Black());
     }
-    ~DrawOrderPixelTest() override {
-        drawer_.reset();
-        SDL_DestroyRenderer(renderer_);
-        SDL_FreeSurface(surface_);
-    }
-
     // A one-unit square of one colour.
     Ref<SpriteRenderer> AddSquare(Color color, Vec3 position, const std::string& layer = "Default",
                                   int order = 0) {
@@ -69,15 +53,8 @@ class DrawOrderPixelTest : public ::testing::Test {
         return renderer;
     }
 
-    void Render() { drawer_->RenderWorld(); }
-
-    // The pixel at screen point (x, y), origin bottom-left.
-    Rgb PixelAt(int x, int y) {
-        Uint8 p[4] = {};
-        const SDL_Rect one{x, kHeight - 1 - y, 1, 1};
-        SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_RGBA32, p, 4);
-        return {p[0], p[1], p[2]};
-    }
+    void Render() { screen_.Render(); }
+    Rgb PixelAt(int x, int y) const { return screen_.PixelAt(x, y); }
     Rgb Centre() { return PixelAt(kWidth / 2, kHeight / 2); }
 
     static headless::TestWorld::Options Screen() {
@@ -88,9 +65,7 @@ class DrawOrderPixelTest : public ::testing::Test {
     }
 
     headless::TestWorld tw{Screen()};
-    SDL_Surface* surface_;
-    SDL_Renderer* renderer_;
-    std::unique_ptr<sdl::SdlRenderer> drawer_;
+    SoftwareScreen screen_{kWidth, kHeight};
     Ref<Camera> camera_;
 };
 
@@ -410,5 +385,5 @@ TEST_F(DrawOrderPixelTest, CopiesOfFreedTexturesAndOldTextAreReleased) {
     }
     EXPECT_EQ(Centre(), kGreen);
     // This frame's texture and text, and the previous frame's text.
-    EXPECT_LE(drawer_->cachedCopies(), 3u);
+    EXPECT_LE(screen_.drawer().cachedCopies(), 3u);
 }

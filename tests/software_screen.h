@@ -33,6 +33,7 @@ class SoftwareScreen {
     SoftwareScreen& operator=(const SoftwareScreen&) = delete;
 
     void Render() { drawer_->RenderWorld(); }
+    platform::sdl::SdlRenderer& drawer() { return *drawer_; }
     // The pixel at screen point (x, y), origin bottom-left.
     Rgb PixelAt(int x, int y) const {
         Uint8 p[4] = {};
