@@ -1,11 +1,12 @@
 #pragma once
 
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "platform/scoped_capture.h"
 
 namespace platform {
 
@@ -57,12 +58,8 @@ class Vibration {
     static void Vibrate();
 
     // Records every bridge call and generic vibration until destroyed.
-    class Capture {
+    class Capture : public ScopedCapture<Capture> {
       public:
-        Capture();
-        ~Capture();
-        Capture(const Capture&) = delete;
-        Capture& operator=(const Capture&) = delete;
         const std::vector<AndroidCall>& BridgeCalls() const { return calls_; }
         int GenericVibrations() const { return generic_; }
 
@@ -71,26 +68,7 @@ class Vibration {
         friend class Vibration;
         std::vector<AndroidCall> calls_;
         int generic_ = 0;
-        Capture* previous_ = nullptr;
     };
-
-  private:
-    friend class Android;
-    static inline Capture* capture_ = nullptr;
-};
-
-// A bridge whose answers a test sets: the activity (or none) and each method's result; a method
-// without an answer fails.
-class ScriptedAndroidBridge : public AndroidBridge {
-  public:
-    std::optional<AndroidObject> activity;
-    std::map<std::string, AndroidResult, std::less<>> answers;
-
-    std::optional<AndroidObject> CurrentActivity() override { return activity; }
-    AndroidResult Call(AndroidObject, std::string_view method, const std::vector<AndroidArg>&) override {
-        auto it = answers.find(method);
-        return it == answers.end() ? std::nullopt : it->second;
-    }
 };
 
 }  // namespace platform
