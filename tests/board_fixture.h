@@ -87,6 +87,13 @@ class BoardFixture : public ::testing::Test {
             "{\"levelName\":\"Level " + std::to_string(n) + "\",\"tiles\":[" + list + "]" + extra + "}");
     }
 
+    // Whether a log entry of this level has `part` in its text.
+    bool Mentions(platform::LogLevel level, std::string_view part) const {
+        for (const auto& e : tw.logs().Entries())
+            if (e.level == level && e.text.find(part) != std::string::npos) return true;
+        return false;
+    }
+
     std::vector<platform::Ref<TileView>> Views() { return platform::Object::FindAllOfType<TileView>(); }
 
     TempDir resources;

@@ -123,6 +123,6 @@ TEST_F(SnapshotTest, DamagedSnapshotsAreDiscardedWithAWarning) {
                                        "<color=yellow><b>[Save System]</b> Stored game state is not a valid "
                                        "snapshot; discarded.</color>"))
             << what;
-        EXPECT_FALSE(tw.logs().Contains("Game State Loaded")) << what;
+        EXPECT_FALSE(Mentions(platform::LogLevel::Info, "Game State Loaded")) << what;
     }
 }
