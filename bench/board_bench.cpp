@@ -74,25 +74,28 @@ void BM_BuildBoard(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildBoard)->Arg(300)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-void BM_CoverageIndexed(benchmark::State& state) {
-    const auto board = MakeBoard(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        ApplyCoverage(board);
-        benchmark::DoNotOptimize(board.front()->coveringTileCount);
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-BENCHMARK(BM_CoverageIndexed)->Arg(300)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+using Coverage = void (*)(const std::vector<std::shared_ptr<TileData>>&);
 
-void BM_CoverageAllPairs(benchmark::State& state) {
+// The coverage rule alone, indexed as the game runs it or over all pairs, on the same boards.
+template <Coverage Apply>
+void BM_Coverage(benchmark::State& state) {
     const auto board = MakeBoard(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        ApplyCoverageAllPairs(board);
+        Apply(board);
         benchmark::DoNotOptimize(board.front()->coveringTileCount);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_CoverageAllPairs)->Arg(300)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Coverage, ApplyCoverage)
+    ->Arg(300)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Coverage, ApplyCoverageAllPairs)
+    ->Arg(300)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
 
 // UpdateBoardState as the game runs it: coverage, then the tint of every tile view.
 void BM_UpdateBoardState(benchmark::State& state) {
