@@ -84,7 +84,7 @@ TEST_F(LevelBuilderTest, FreshDealKeepsPositionsAndIdCountsAndBuildsLayers) {
 }
 
 TEST_F(LevelBuilderTest, IdsAreReducedIntoTheIconSetAndOneTileDealsUnchanged) {
-    WriteLevel(1, {{9, 0, 0, 0}});
+    WriteLevel(1, {{9, 0, 0, 0}}, R"(,"allowedIcons":[])");
     tw.Step();
     ASSERT_EQ(grid->GetActiveTiles().size(), 1u);
     EXPECT_EQ(grid->GetActiveTiles()[0]->id, 1);
