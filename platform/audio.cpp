@@ -42,14 +42,6 @@ void Audio::SetListenerVolume(float volume) {
     listenerVolume_ = Clamp01(volume);
 }
 
-Audio::Capture::Capture() : previous_(Audio::capture_) {
-    Audio::capture_ = this;
-}
-
-Audio::Capture::~Capture() {
-    Audio::capture_ = previous_;
-}
-
 void AudioSource::SetVolume(float volume) {
     volume_ = Clamp01(volume);
 }
@@ -60,9 +52,10 @@ float AudioSource::Heard(float scale) const {
 }
 
 void AudioSource::Record(const std::shared_ptr<AudioClip>& c, float scale, bool oneShot) {
-    if (!Audio::capture_) return;
+    Audio::Capture* capture = Audio::Capture::Current();
+    if (!capture) return;
     float listener = ignoreListenerVolume ? 1.0f : Audio::ListenerVolume();
-    Audio::capture_->plays_.push_back({c, volume_ * scale * listener, mute, oneShot, SelfRef(this)});
+    capture->plays_.push_back({c, volume_ * scale * listener, mute, oneShot, SelfRef(this)});
 }
 
 void AudioSource::ForEachVoice(void (*fn)(AudioOutput&, int)) {
@@ -74,7 +67,7 @@ void AudioSource::ForEachVoice(void (*fn)(AudioOutput&, int)) {
 }
 
 void AudioSource::Play() {
-    if (!clip) return;
+    if (!clip || !IsActiveAndEnabled()) return;
     if (AudioOutput* out = Audio::Output()) {
         if (voice_) out->Stop(voice_);
         voice_ = out->Start(*clip, loop, Heard(1));
@@ -107,7 +100,7 @@ void AudioSource::Stop() {
 }
 
 void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale) {
-    if (!oneShot) return;
+    if (!oneShot || !IsActiveAndEnabled()) return;
     volumeScale = std::max(volumeScale, 0.0f);
     OneShot s{oneShot, volumeScale};
     if (AudioOutput* out = Audio::Output()) s.voice = out->Start(*oneShot, false, Heard(volumeScale));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/scene.h"
+#include "platform/scoped_capture.h"
 
 namespace platform {
 
@@ -65,26 +66,20 @@ class Audio {
     static AudioOutput* Output() { return output_; }
 
     // Records every play and one-shot in order until the capture is destroyed.
-    class Capture {
+    class Capture : public ScopedCapture<Capture> {
       public:
-        Capture();
-        ~Capture();
-        Capture(const Capture&) = delete;
-        Capture& operator=(const Capture&) = delete;
         const std::vector<AudioPlay>& Plays() const { return plays_; }
         void Clear() { plays_.clear(); }
 
       private:
         friend class AudioSource;
         std::vector<AudioPlay> plays_;
-        Capture* previous_ = nullptr;
     };
 
   private:
     friend class AudioSource;
     static inline float listenerVolume_ = 1;
     static inline AudioOutput* output_ = nullptr;
-    static inline Capture* capture_ = nullptr;
 };
 
 // Plays a clip (looping or not) and any number of overlapping one-shots. A muted source keeps playing,
@@ -102,7 +97,8 @@ class AudioSource : public Component {
     // Clamped to 0..1.
     void SetVolume(float volume);
 
-    // Starts the clip from the beginning, also when it is already playing; nothing without a clip.
+    // Starts the clip from the beginning, also when it is already playing. Nothing without a clip or on
+    // a switched-off source or inactive object (as for one-shots).
     void Play();
     // Pauses the clip and the one-shots of this source.
     void Pause();

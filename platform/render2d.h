@@ -16,6 +16,11 @@
 
 namespace platform {
 
+// A colour channel clamped to [0, 1] as a byte; NaN gives 0.
+inline Uint8 ChannelByte(float channel) {
+    return channel > 0 ? static_cast<Uint8>(math::Clamp01(channel) * 255.0f + 0.5f) : 0;
+}
+
 // Pixels of an image, kept on the CPU so its size is known without a window. Textures loaded from
 // files come from Resources::Load<Texture>; run-time textures belong to whoever holds the pointer.
 // Pixel coordinates have their origin at the bottom-left, y up.
@@ -35,7 +40,8 @@ class Texture : public std::enable_shared_from_this<Texture> {
     int width() const { return surface_->w; }
     int height() const { return surface_->h; }
 
-    // Pixel edits reach the drawn image after Apply. Points outside the texture are ignored.
+    // Pixel edits reach the drawn image after Apply. SetPixel ignores points outside the texture;
+    // GetPixel reads the nearest edge pixel.
     void SetPixel(int x, int y, Color color);
     Color GetPixel(int x, int y) const;
     void Apply() { ++version_; }
@@ -114,6 +120,8 @@ struct Font {
     std::string name;
     std::filesystem::path regularFile;
     std::filesystem::path boldFile;
+    // Height of a line (ascent plus descent) in ems.
+    float lineHeightPerEm = 1;
     // DejaVu Sans.
     static std::shared_ptr<const Font> Default();
 };

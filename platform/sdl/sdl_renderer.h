@@ -34,6 +34,8 @@ class SdlRenderer : public DrawContext {
 
     // Frees copies of textures that no longer exist and text not drawn since the last call.
     void EndFrame();
+    // Cached GPU copies of textures and of rendered text.
+    size_t cachedCopies() const { return textures_.size() + texts_.size(); }
 
   private:
     struct GpuCopy {
@@ -53,6 +55,8 @@ class SdlRenderer : public DrawContext {
     TTF_Font* OpenFont(const std::filesystem::path& file, int size);
     const TextCopy* RenderText(const std::string& text, const TextStyle& style, int size);
     float OutputHeight() const;
+    // Finite, within SDL's reach and overlapping the output.
+    bool Visible(const SDL_FPoint* points, int count) const;
     // An empty clip rectangle hides everything (SDL would treat it as no clipping).
     bool ClippedAway() const;
 
