@@ -86,11 +86,13 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(const Options& options, std::string
     return std::unique_ptr<SdlBackend>(new SdlBackend(window, renderer));
 }
 
-SdlBackend::SdlBackend(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {
+SdlBackend::SdlBackend(SDL_Window* window, SDL_Renderer* renderer)
+    : window_(window), renderer_(renderer), drawer_(std::make_unique<SdlRenderer>(renderer)) {
     lastTicks_ = SDL_GetPerformanceCounter();
 }
 
 SdlBackend::~SdlBackend() {
+    drawer_.reset();
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -171,8 +173,7 @@ void SdlBackend::HandleEvent(const SDL_Event& e, InputFrame& input) {
 }
 
 void SdlBackend::Render(World&) {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    drawer_->RenderWorld();
     if (!screenshotPath_.empty()) SaveScreenshot();
     SDL_RenderPresent(renderer_);
 }

@@ -5,12 +5,13 @@
 #include <memory>
 #include <string>
 
+#include "platform/sdl/sdl_renderer.h"
 #include "platform/world.h"
 
 namespace platform::sdl {
 
 // The real backend: a portrait window, an accelerated renderer (software as fallback),
-// mouse and touch as the primary pointer, the keyboard's top row.
+// mouse and touch as the primary pointer, the keyboard's top row; frames show the draw list.
 class SdlBackend : public Backend {
   public:
     struct Options {
@@ -40,6 +41,7 @@ class SdlBackend : public Backend {
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;
+    std::unique_ptr<SdlRenderer> drawer_;
     Uint64 lastTicks_ = 0;
     bool quit_ = false;
     bool held_ = false;

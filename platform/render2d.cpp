@@ -1,0 +1,277 @@
+#include "platform/render2d.h"
+
+#include <SDL_image.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <tuple>
+
+#include "platform/log.h"
+#include "platform/resources.h"
+#include "platform/world.h"
+
+namespace platform {
+namespace {
+
+constexpr std::string_view kLayerNames[] = {"Default", "Gameplay", "UI"};
+
+Uint8 ToByte(float channel) {
+    return static_cast<Uint8>(math::Clamp01(channel) * 255.0f + 0.5f);
+}
+
+std::optional<std::string> ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+SDL_Surface* ToRgba(SDL_Surface* surface) {
+    if (!surface || surface->format->format == SDL_PIXELFORMAT_RGBA32) return surface;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(surface);
+    return converted;
+}
+
+}  // namespace
+
+Texture::Texture(SDL_Surface* surface, std::string name, std::string vectorSource)
+    : surface_(surface), name_(std::move(name)), vectorSource_(std::move(vectorSource)) {}
+
+Texture::~Texture() {
+    SDL_FreeSurface(surface_);
+}
+
+std::shared_ptr<Texture> Texture::LoadResource(const std::string& resourcePath) {
+    const auto file = Resources::Find(resourcePath, {".svg", ".png"});
+    if (!file) {
+        Log::Error(fmt::format("Image \"{}\" not found (.svg or .png)", resourcePath));
+        return nullptr;
+    }
+    const auto bytes = ReadFile(*file);
+    SDL_Surface* surface = nullptr;
+    if (bytes)
+        surface = ToRgba(IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1));
+    if (!surface) {
+        Log::Error(fmt::format("Image \"{}\" could not be read: {}", file->string(), IMG_GetError()));
+        return nullptr;
+    }
+    std::string vector = file->extension() == ".svg" ? *bytes : std::string();
+    return std::shared_ptr<Texture>(new Texture(surface, file->stem().string(), std::move(vector)));
+}
+
+std::shared_ptr<Texture> Texture::Create(int width, int height, Color fill) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32,
+                                                          SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        Log::Error(fmt::format("A {}x{} texture could not be made: {}", width, height, SDL_GetError()));
+        return nullptr;
+    }
+    SDL_FillRect(
+        surface, nullptr,
+        SDL_MapRGBA(surface->format, ToByte(fill.r), ToByte(fill.g), ToByte(fill.b), ToByte(fill.a)));
+    return std::shared_ptr<Texture>(new Texture(surface, "", ""));
+}
+
+void Texture::SetPixel(int x, int y, Color color) {
+    if (x < 0 || y < 0 || x >= width() || y >= height()) return;
+    auto* row = static_cast<Uint8*>(surface_->pixels) + (height() - 1 - y) * surface_->pitch;
+    Uint8* p = row + x * 4;
+    p[0] = ToByte(color.r);
+    p[1] = ToByte(color.g);
+    p[2] = ToByte(color.b);
+    p[3] = ToByte(color.a);
+}
+
+Color Texture::GetPixel(int x, int y) const {
+    x = math::Clamp(x, 0, width() - 1);
+    y = math::Clamp(y, 0, height() - 1);
+    const auto* row = static_cast<const Uint8*>(surface_->pixels) + (height() - 1 - y) * surface_->pitch;
+    const Uint8* p = row + x * 4;
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+SDL_Surface* Texture::Rasterize(int width, int height) const {
+    if (!scalable() || width < 1 || height < 1) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(vectorSource_.data(), static_cast<int>(vectorSource_.size()));
+    SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, width, height);
+    SDL_RWclose(rw);
+    return surface;
+}
+
+std::shared_ptr<Sprite> Sprite::LoadResource(const std::string& resourcePath) {
+    auto texture = Resources::Load<Texture>(resourcePath);
+    if (!texture) return nullptr;
+    Rect whole{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
+    auto sprite = Create(texture, whole, {0.5f, 0.5f}, 100);
+    sprite->SetName(texture->name());
+    return sprite;
+}
+
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Rect rect, Vec2 pivot,
+                                       float pixelsPerUnit) {
+    if (!texture) {
+        Log::Error("Sprite.Create: the texture is missing");
+        return nullptr;
+    }
+    const bool inside = rect.x >= 0 && rect.y >= 0 && rect.width > 0 && rect.height > 0 &&
+                        rect.xMax() <= texture->width() && rect.yMax() <= texture->height();
+    if (!inside) {
+        Log::Error(fmt::format("Sprite.Create: rect ({}, {}, {}, {}) lies outside the {}x{} texture", rect.x,
+                               rect.y, rect.width, rect.height, texture->width(), texture->height()));
+        return nullptr;
+    }
+    if (!(pixelsPerUnit > 0) || !std::isfinite(pixelsPerUnit)) {
+        Log::Error(fmt::format("Sprite.Create: pixels per unit must be positive, not {}", pixelsPerUnit));
+        return nullptr;
+    }
+    return std::shared_ptr<Sprite>(new Sprite(std::move(texture), rect, pivot, pixelsPerUnit));
+}
+
+int SortingLayer::Rank(std::string_view name) {
+    for (int i = 0; i < static_cast<int>(std::size(kLayerNames)); ++i)
+        if (kLayerNames[i] == name) return i;
+    return -1;
+}
+
+std::shared_ptr<const Font> Font::Default() {
+    static const auto font =
+        std::make_shared<const Font>(Font{"DejaVu Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                          "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"});
+    return font;
+}
+
+bool DrawsBefore(const DrawEntry& a, const DrawEntry& b) {
+    // Farther entries draw first, hence b's distance against a's.
+    return std::tie(a.overlay, a.layerRank, a.order, b.distance, a.creationIndex) <
+           std::tie(b.overlay, b.layerRank, b.order, a.distance, b.creationIndex);
+}
+
+long long NextCreationIndex() {
+    static long long next = 0;
+    return ++next;
+}
+
+DrawList DrawList::Collect(const Camera* camera) {
+    DrawList list;
+    if (camera) {
+        const ViewMapping view = camera->Mapping();
+        for (const auto& renderer : Object::FindAllOfType<Renderer>())
+            if (renderer->enabled()) renderer->AddTo(list, view);
+    }
+    RenderHooks::AddEntries(list, camera);
+    list.Sort();
+    return list;
+}
+
+void DrawList::Sort() {
+    std::sort(entries_.begin(), entries_.end(), DrawsBefore);
+}
+
+void DrawList::Draw(DrawContext& context) const {
+    for (const auto& entry : entries_)
+        if (entry.draw) entry.draw(context);
+}
+
+namespace {
+std::map<int, RenderHooks::Source>& HookTable() {
+    static std::map<int, RenderHooks::Source> hooks;
+    return hooks;
+}
+}  // namespace
+
+int RenderHooks::Add(Source source) {
+    static int nextId = 0;
+    HookTable().emplace(++nextId, std::move(source));
+    return nextId;
+}
+
+void RenderHooks::Remove(int id) {
+    HookTable().erase(id);
+}
+
+void RenderHooks::AddEntries(DrawList& list, const Camera* camera) {
+    for (const auto& [id, source] : HookTable())
+        source(list, camera);
+}
+
+void Renderer::SetSortingLayerName(std::string name) {
+    const int rank = SortingLayer::Rank(name);
+    if (rank < 0) Log::Warning(fmt::format("Unknown sorting layer \"{}\"; drawing on \"Default\"", name));
+    sortingLayerRank_ = rank < 0 ? SortingLayer::kDefault : rank;
+    sortingLayerName_ = std::move(name);
+}
+
+DrawEntry Renderer::MakeEntry(const ViewMapping& view) const {
+    DrawEntry entry;
+    entry.layerRank = sortingLayerRank_;
+    entry.order = sortingOrder_;
+    entry.distance = transform().position().z - view.cameraPosition.z;
+    entry.creationIndex = creationIndex_;
+    entry.source = this;
+    return entry;
+}
+
+std::array<Vec3, 4> SpriteRenderer::WorldCorners() const {
+    const Vec2 size = sprite_->worldSize();
+    const float left = -sprite_->pivot().x * size.x;
+    const float bottom = -sprite_->pivot().y * size.y;
+    const Transform::Matrix m = transform().WorldMatrix();
+    return {m.Apply({left, bottom, 0}), m.Apply({left + size.x, bottom, 0}),
+            m.Apply({left + size.x, bottom + size.y, 0}), m.Apply({left, bottom + size.y, 0})};
+}
+
+void SpriteRenderer::AddTo(DrawList& list, const ViewMapping& view) const {
+    if (!sprite_) return;
+    DrawEntry entry = MakeEntry(view);
+    const auto corners = WorldCorners();
+    const Quad quad{view.WorldToScreen(corners[0]), view.WorldToScreen(corners[1]),
+                    view.WorldToScreen(corners[2]), view.WorldToScreen(corners[3])};
+    entry.draw = [sprite = sprite_.get(), quad, color = color_](DrawContext& context) {
+        context.DrawTexture(*sprite->texture(), sprite->rect(), quad, color);
+    };
+    list.Add(std::move(entry));
+}
+
+Ref<Camera> Camera::Main() {
+    for (const auto& camera : Object::FindAllOfType<Camera>())
+        if (camera->isMain() && camera->enabled()) return camera;
+    return {};
+}
+
+Color Camera::ClearColor() const {
+    return clearMode_ == CameraClearMode::SolidColor ? backgroundColor_ : Color::Black();
+}
+
+ViewMapping Camera::Mapping() const {
+    const ScreenState& screen = World::Current().screen();
+    ViewMapping view;
+    view.cameraPosition = transform().position();
+    view.screenWidth = static_cast<float>(screen.width);
+    view.screenHeight = static_cast<float>(screen.height);
+    view.pixelsPerUnit = view.screenHeight / (2 * orthographicSize_);
+    return view;
+}
+
+Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
+    const ViewMapping view = Mapping();
+    const float unitsPerPixel = 2 * orthographicSize_ / view.screenHeight;
+    return {view.cameraPosition.x + (screen.x - view.screenWidth / 2) * unitsPerPixel,
+            view.cameraPosition.y + (screen.y - view.screenHeight / 2) * unitsPerPixel,
+            view.cameraPosition.z + screen.z};
+}
+
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
+    const ViewMapping view = Mapping();
+    const Vec2 p = view.WorldToScreen(world);
+    return {p.x, p.y, world.z - view.cameraPosition.z};
+}
+
+Vec3 Camera::ViewportToWorldPoint(Vec3 viewport) const {
+    const ViewMapping view = Mapping();
+    return ScreenToWorldPoint({viewport.x * view.screenWidth, viewport.y * view.screenHeight, viewport.z});
+}
+
+}  // namespace platform

@@ -1,0 +1,274 @@
+#include "platform/sdl/sdl_renderer.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+#include "platform/log.h"
+#include "platform/text_mesh.h"
+
+namespace platform::sdl {
+namespace {
+
+// Vector images are rasterised again at power-of-two scales within these bounds, so they stay
+// crisp when drawn larger or smaller than their own size.
+constexpr int kMinScaleLevel = -2;
+constexpr int kMaxScaleLevel = 2;
+constexpr int kMaxRasterSide = 4096;
+// Text is rendered at a multiple of this many pixels and scaled to the exact size.
+constexpr int kTextSizeStep = 8;
+constexpr int kMaxTextSize = 512;
+
+Uint8 ToByte(float channel) {
+    return static_cast<Uint8>(math::Clamp01(channel) * 255.0f + 0.5f);
+}
+
+bool Finite(Vec2 p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+float Length(SDL_FPoint v) {
+    return std::hypot(v.x, v.y);
+}
+
+int ScaleLevel(const Texture& texture, Rect source, float drawnWidth, float drawnHeight) {
+    if (!texture.scalable() || texture.version() != 0) return 0;
+    const float ratio = std::max(drawnWidth / source.width, drawnHeight / source.height);
+    int level =
+        math::Clamp(static_cast<int>(std::ceil(std::log2(ratio) - 0.05f)), kMinScaleLevel, kMaxScaleLevel);
+    while (level > 0 && std::max(texture.width(), texture.height()) << level > kMaxRasterSide)
+        --level;
+    return level;
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+    if (TTF_Init() != 0) Log::Error(std::string("Fonts are unavailable: ") + TTF_GetError());
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (auto& [key, copy] : textures_)
+        SDL_DestroyTexture(copy.gpu);
+    for (auto& [key, copy] : texts_)
+        SDL_DestroyTexture(copy.gpu);
+    for (auto& [key, font] : fonts_)
+        TTF_CloseFont(font);
+    TTF_Quit();
+}
+
+void SdlRenderer::RenderWorld() {
+    ++frame_;
+    const Ref<Camera> camera = Camera::Main();
+    const Color clear = camera ? camera->ClearColor() : Color::Black();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    clips_.clear();
+    SDL_SetRenderDrawColor(renderer_, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), 255);
+    SDL_RenderClear(renderer_);
+    DrawList::Collect(camera.Get()).Draw(*this);
+    EndFrame();
+}
+
+float SdlRenderer::OutputHeight() const {
+    int w = 1, h = 1;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return static_cast<float>(h);
+}
+
+const SdlRenderer::GpuCopy* SdlRenderer::Upload(const Texture& texture, int level) {
+    GpuCopy& copy = textures_[{&texture, level}];
+    const bool current = copy.gpu && copy.texture.lock().get() == &texture;
+    if (current && copy.version == texture.version()) return &copy;
+    if (!current) {
+        SDL_DestroyTexture(copy.gpu);
+        copy = GpuCopy{texture.weak_from_this()};
+        if (level == 0) {
+            copy.gpu = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                         texture.width(), texture.height());
+        } else {
+            copy.scale = std::ldexp(1.0f, level);
+            SDL_Surface* raster =
+                texture.Rasterize(std::max(1, static_cast<int>(texture.width() * copy.scale)),
+                                  std::max(1, static_cast<int>(texture.height() * copy.scale)));
+            if (raster) copy.gpu = SDL_CreateTextureFromSurface(renderer_, raster);
+            SDL_FreeSurface(raster);
+        }
+        if (!copy.gpu) {
+            Log::Error(
+                fmt::format("Texture \"{}\" could not be uploaded: {}", texture.name(), SDL_GetError()));
+            textures_.erase({&texture, level});
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(copy.gpu, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(copy.gpu, SDL_ScaleModeLinear);
+    }
+    if (level == 0) {
+        SDL_Surface* pixels = texture.surface();
+        SDL_UpdateTexture(copy.gpu, nullptr, pixels->pixels, pixels->pitch);
+    }
+    copy.version = texture.version();
+    return &copy;
+}
+
+bool SdlRenderer::ClippedAway() const {
+    return !clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0);
+}
+
+void SdlRenderer::DrawTexture(const Texture& texture, Rect source, const Quad& quad, Color tint) {
+    if (ClippedAway()) return;
+    for (Vec2 p : quad)
+        if (!Finite(p)) return;
+    const float height = OutputHeight();
+    SDL_FPoint p[4];
+    for (int i = 0; i < 4; ++i)
+        p[i] = {quad[i].x, height - quad[i].y};
+    const SDL_FPoint u{p[1].x - p[0].x, p[1].y - p[0].y};
+    const SDL_FPoint v{p[3].x - p[0].x, p[3].y - p[0].y};
+    const float lengthU = Length(u), lengthV = Length(v);
+    if (!(lengthU > 0) || !(lengthV > 0) || !(source.width > 0) || !(source.height > 0)) return;
+
+    const int level = ScaleLevel(texture, source, lengthU, lengthV);
+    const GpuCopy* copy = Upload(texture, level);
+    if (!copy) return;
+    const float s = copy->scale;
+    // Texture pixel rows run top to bottom.
+    const float top = static_cast<float>(texture.height()) - source.yMax();
+    const SDL_Rect src{math::RoundHalfEvenToInt(source.x * s), math::RoundHalfEvenToInt(top * s),
+                       math::RoundHalfEvenToInt(source.width * s),
+                       math::RoundHalfEvenToInt(source.height * s)};
+    const SDL_Color color{ToByte(tint.r), ToByte(tint.g), ToByte(tint.b), ToByte(tint.a)};
+
+    // A rectangle (rotated or mirrored) takes the copy path; any other shape is drawn as two triangles.
+    const float dot = u.x * v.x + u.y * v.y;
+    if (std::fabs(dot) <= 1e-3f * lengthU * lengthV) {
+        SDL_SetTextureColorMod(copy->gpu, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(copy->gpu, color.a);
+        const bool mirrored = u.x * v.y - u.y * v.x > 0;
+        const float angle = std::atan2(u.y, u.x) * math::kRadToDeg;
+        const SDL_FRect dst{(p[0].x + p[2].x - lengthU) / 2, (p[0].y + p[2].y - lengthV) / 2, lengthU,
+                            lengthV};
+        if (!mirrored && std::fabs(angle) < 1e-3f)
+            SDL_RenderCopyF(renderer_, copy->gpu, &src, &dst);
+        else
+            SDL_RenderCopyExF(renderer_, copy->gpu, &src, &dst, angle, nullptr,
+                              mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+        return;
+    }
+    int w = 1, h = 1;
+    SDL_QueryTexture(copy->gpu, nullptr, nullptr, &w, &h);
+    const float u0 = static_cast<float>(src.x) / w, u1 = static_cast<float>(src.x + src.w) / w;
+    const float v0 = static_cast<float>(src.y) / h, v1 = static_cast<float>(src.y + src.h) / h;
+    const SDL_Vertex vertices[4] = {
+        {p[0], color, {u0, v1}}, {p[1], color, {u1, v1}}, {p[2], color, {u1, v0}}, {p[3], color, {u0, v0}}};
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, copy->gpu, vertices, 4, indices, 6);
+}
+
+void SdlRenderer::FillRect(Rect rect, Color color) {
+    const SDL_FRect r{rect.x, OutputHeight() - rect.yMax(), rect.width, rect.height};
+    if (ClippedAway() || !std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.w) ||
+        !std::isfinite(r.h))
+        return;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
+    SDL_RenderFillRectF(renderer_, &r);
+}
+
+TTF_Font* SdlRenderer::OpenFont(const std::filesystem::path& file, int size) {
+    const auto key = std::make_pair(file.string(), size);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    if (missingFonts_.contains(key.first)) return nullptr;
+    TTF_Font* font = TTF_OpenFont(key.first.c_str(), size);
+    if (!font) {
+        Log::Error(fmt::format("Font \"{}\" could not be opened: {}", key.first, TTF_GetError()));
+        missingFonts_.insert(key.first);
+        return nullptr;
+    }
+    fonts_.emplace(key, font);
+    return font;
+}
+
+const SdlRenderer::TextCopy* SdlRenderer::RenderText(const std::string& text, const TextStyle& style,
+                                                     int size) {
+    const Font& font = style.font ? *style.font : *Font::Default();
+    const std::filesystem::path& file = style.bold ? font.boldFile : font.regularFile;
+    const std::string key =
+        fmt::format("{}\n{}\n{}\n{}", file.string(), size, static_cast<int>(style.alignment), text);
+    if (auto it = texts_.find(key); it != texts_.end()) {
+        it->second.lastFrame = frame_;
+        return &it->second;
+    }
+    TTF_Font* ttf = OpenFont(file, size);
+    if (!ttf) return nullptr;
+    TTF_SetFontWrappedAlign(ttf, style.alignment == TextAlignment::Left     ? TTF_WRAPPED_ALIGN_LEFT
+                                 : style.alignment == TextAlignment::Center ? TTF_WRAPPED_ALIGN_CENTER
+                                                                            : TTF_WRAPPED_ALIGN_RIGHT);
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended_Wrapped(ttf, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+    if (!surface) return nullptr;
+    TextCopy copy{SDL_CreateTextureFromSurface(renderer_, surface), surface->w, surface->h, frame_};
+    SDL_FreeSurface(surface);
+    if (!copy.gpu) return nullptr;
+    SDL_SetTextureBlendMode(copy.gpu, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(copy.gpu, SDL_ScaleModeLinear);
+    return &texts_.emplace(key, copy).first->second;
+}
+
+void SdlRenderer::DrawText(std::string_view text, const TextStyle& style, Rect box) {
+    if (ClippedAway()) return;
+    const std::string valid = ValidUtf8(text);
+    if (valid.empty() || !(style.pixelSize >= 1) || !std::isfinite(style.pixelSize)) return;
+    const int size =
+        std::min(kMaxTextSize, static_cast<int>(std::ceil(style.pixelSize / kTextSizeStep)) * kTextSizeStep);
+    const TextCopy* copy = RenderText(valid, style, size);
+    if (!copy) return;
+    const float scale = style.pixelSize / static_cast<float>(size);
+    const float w = copy->width * scale, h = copy->height * scale;
+    const int column = static_cast<int>(style.anchor) % 3;
+    const int row = static_cast<int>(style.anchor) / 3;
+    const float x = column == 0 ? box.x : column == 1 ? box.x + (box.width - w) / 2 : box.xMax() - w;
+    const float bottom = row == 0 ? box.yMax() - h : row == 1 ? box.y + (box.height - h) / 2 : box.y;
+    const SDL_FRect dst{x, OutputHeight() - bottom - h, w, h};
+    if (!std::isfinite(dst.x) || !std::isfinite(dst.y)) return;
+    SDL_SetTextureColorMod(copy->gpu, ToByte(style.color.r), ToByte(style.color.g), ToByte(style.color.b));
+    SDL_SetTextureAlphaMod(copy->gpu, ToByte(style.color.a));
+    SDL_RenderCopyF(renderer_, copy->gpu, nullptr, &dst);
+}
+
+void SdlRenderer::PushClip(Rect rect) {
+    const float height = OutputHeight();
+    const int left = math::SaturatingInt(std::floor(rect.x));
+    const int top = math::SaturatingInt(std::floor(height - rect.yMax()));
+    const int right = math::SaturatingInt(std::ceil(rect.xMax()));
+    const int bottom = math::SaturatingInt(std::ceil(height - rect.y));
+    SDL_Rect clip{left, top, std::max(0, math::SaturatingSub(right, left)),
+                  std::max(0, math::SaturatingSub(bottom, top))};
+    if (!clips_.empty()) {
+        SDL_Rect both{0, 0, 0, 0};
+        if (!SDL_IntersectRect(&clip, &clips_.back(), &both)) both = {0, 0, 0, 0};
+        clip = both;
+    }
+    clips_.push_back(clip);
+    SDL_RenderSetClipRect(renderer_, &clip);
+}
+
+void SdlRenderer::PopClip() {
+    if (clips_.empty()) return;
+    clips_.pop_back();
+    SDL_RenderSetClipRect(renderer_, clips_.empty() ? nullptr : &clips_.back());
+}
+
+void SdlRenderer::EndFrame() {
+    std::erase_if(textures_, [](auto& item) {
+        if (!item.second.texture.expired()) return false;
+        SDL_DestroyTexture(item.second.gpu);
+        return true;
+    });
+    std::erase_if(texts_, [this](auto& item) {
+        if (item.second.lastFrame >= frame_ - 1) return false;
+        SDL_DestroyTexture(item.second.gpu);
+        return true;
+    });
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/render2d.h"
+
+namespace platform::sdl {
+
+// Draws the world through an SDL renderer (a window's, or a software renderer on a surface).
+// GPU copies of textures and rendered text are made on first use and cached per renderer.
+class SdlRenderer : public DrawContext {
+  public:
+    explicit SdlRenderer(SDL_Renderer* renderer);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    // Clears with the main camera's clear colour (black without one) and draws the draw list.
+    void RenderWorld();
+
+    void DrawTexture(const Texture& texture, Rect source, const Quad& quad, Color tint) override;
+    void FillRect(Rect rect, Color color) override;
+    void DrawText(std::string_view text, const TextStyle& style, Rect box) override;
+    void PushClip(Rect rect) override;
+    void PopClip() override;
+
+    // Frees copies of textures that no longer exist and text not drawn since the last call.
+    void EndFrame();
+
+  private:
+    struct GpuCopy {
+        std::weak_ptr<const Texture> texture;
+        SDL_Texture* gpu = nullptr;
+        unsigned version = 0;
+        float scale = 1;
+    };
+    struct TextCopy {
+        SDL_Texture* gpu = nullptr;
+        int width = 0;
+        int height = 0;
+        long long lastFrame = 0;
+    };
+
+    const GpuCopy* Upload(const Texture& texture, int level);
+    TTF_Font* OpenFont(const std::filesystem::path& file, int size);
+    const TextCopy* RenderText(const std::string& text, const TextStyle& style, int size);
+    float OutputHeight() const;
+    // An empty clip rectangle hides everything (SDL would treat it as no clipping).
+    bool ClippedAway() const;
+
+    SDL_Renderer* renderer_;
+    std::map<std::pair<const Texture*, int>, GpuCopy> textures_;
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+    std::set<std::string> missingFonts_;
+    std::map<std::string, TextCopy> texts_;
+    std::vector<SDL_Rect> clips_;
+    long long frame_ = 0;
+};
+
+}  // namespace platform::sdl
