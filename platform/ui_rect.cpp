@@ -1,0 +1,155 @@
+#include "platform/ui_rect.h"
+
+namespace platform {
+
+namespace {
+
+Vec2 Mul(Vec2 a, Vec2 b) {
+    return {a.x * b.x, a.y * b.y};
+}
+
+Vec2 ParentSize(const UIRect& r) {
+    auto parent = r.parentRect();
+    if (!parent) return {};
+    Rect pr = parent->rect();
+    return {pr.width, pr.height};
+}
+
+}  // namespace
+
+Ref<UIRect> EnsureUIRect(Object& object) {
+    if (auto r = object.GetComponent<UIRect>()) return r;
+    return object.AddComponent<UIRect>();
+}
+
+void UIRect::OnCreate() {
+    syncedParent_ = object().parent();
+    anchorRef_ = AnchorReference();
+}
+
+Ref<UIRect> UIRect::parentRect() const {
+    auto parent = object().parent();
+    return parent ? parent->GetComponent<UIRect>() : Ref<UIRect>();
+}
+
+Vec2 UIRect::AnchorReference() const {
+    auto parent = parentRect();
+    if (!parent) return {};
+    Rect pr = parent->rect();
+    Vec2 a = anchorMin_ + Mul(anchorMax_ - anchorMin_, pivot_);
+    return Vec2{pr.x, pr.y} + Mul(Vec2{pr.width, pr.height}, a);
+}
+
+Vec2 UIRect::LocalXY() const {
+    Vec3 p = transform().localPosition();
+    return {p.x, p.y};
+}
+
+void UIRect::SetLocalXY(Vec2 p) {
+    Vec3 old = transform().localPosition();
+    transform().SetLocalPosition({p.x, p.y, old.z});
+}
+
+void UIRect::Sync() {
+    Vec2 ref = AnchorReference();
+    auto parent = object().parent();
+    if (syncedParent_ == parent) {
+        if (!(ref == anchorRef_)) SetLocalXY(LocalXY() + (ref - anchorRef_));
+    } else {
+        // Re-parenting already placed the transform; only the reference point is new.
+        syncedParent_ = parent;
+    }
+    anchorRef_ = ref;
+}
+
+Vec2 UIRect::anchoredPosition() {
+    Sync();
+    return LocalXY() - anchorRef_;
+}
+
+void UIRect::SetAnchoredPosition(Vec2 v) {
+    Sync();
+    SetLocalXY(anchorRef_ + v);
+}
+
+void UIRect::SetAnchorMin(Vec2 v) {
+    SetAnchors(v, anchorMax_);
+}
+
+void UIRect::SetAnchorMax(Vec2 v) {
+    SetAnchors(anchorMin_, v);
+}
+
+void UIRect::SetAnchors(Vec2 min, Vec2 max) {
+    Vec2 ap = anchoredPosition();
+    anchorMin_ = min;
+    anchorMax_ = max;
+    anchorRef_ = AnchorReference();
+    SetLocalXY(anchorRef_ + ap);
+}
+
+void UIRect::SetPivot(Vec2 v) {
+    Vec2 ap = anchoredPosition();
+    pivot_ = v;
+    anchorRef_ = AnchorReference();
+    SetLocalXY(anchorRef_ + ap);
+}
+
+Vec2 UIRect::offsetMin() {
+    return anchoredPosition() - Mul(sizeDelta_, pivot_);
+}
+
+Vec2 UIRect::offsetMax() {
+    return anchoredPosition() + Mul(sizeDelta_, Vec2{1 - pivot_.x, 1 - pivot_.y});
+}
+
+void UIRect::SetOffsetMin(Vec2 v) {
+    Vec2 shift = v - offsetMin();
+    sizeDelta_ = sizeDelta_ - shift;
+    SetAnchoredPosition(anchoredPosition() + Mul(shift, Vec2{1 - pivot_.x, 1 - pivot_.y}));
+}
+
+void UIRect::SetOffsetMax(Vec2 v) {
+    Vec2 shift = v - offsetMax();
+    sizeDelta_ = sizeDelta_ + shift;
+    SetAnchoredPosition(anchoredPosition() + Mul(shift, pivot_));
+}
+
+void UIRect::SetSizeWithCurrentAnchors(Axis axis, float size) {
+    Vec2 parent = ParentSize(*this);
+    if (axis == Axis::Horizontal)
+        sizeDelta_.x = size - parent.x * (anchorMax_.x - anchorMin_.x);
+    else
+        sizeDelta_.y = size - parent.y * (anchorMax_.y - anchorMin_.y);
+}
+
+void UIRect::StretchToParent() {
+    SetAnchors({0, 0}, {1, 1});
+    sizeDelta_ = {};
+    SetAnchoredPosition({});
+}
+
+Rect UIRect::rect() const {
+    Vec2 size = Mul(ParentSize(*this), anchorMax_ - anchorMin_) + sizeDelta_;
+    return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+}
+
+std::array<Vec3, 4> UIRect::GetWorldCorners() const {
+    Rect r = rect();
+    auto m = transform().WorldMatrix();
+    return {m.Apply({r.xMin(), r.yMin(), 0}), m.Apply({r.xMin(), r.yMax(), 0}),
+            m.Apply({r.xMax(), r.yMax(), 0}), m.Apply({r.xMax(), r.yMin(), 0})};
+}
+
+void AspectRatioFitter::Apply() {
+    if (aspectMode != Mode::EnvelopeParent || !(aspectRatio > 0)) return;
+    auto self = EnsureUIRect(object());
+    Vec2 parent = ParentSize(*self);
+    Vec2 size = parent.y * aspectRatio < parent.x ? Vec2{parent.x, parent.x / aspectRatio}
+                                                  : Vec2{parent.y * aspectRatio, parent.y};
+    self->SetAnchors({0, 0}, {1, 1});
+    self->SetSizeDelta(size - parent);
+    self->SetAnchoredPosition({});
+}
+
+}  // namespace platform

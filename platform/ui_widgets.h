@@ -1,0 +1,218 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/event.h"
+#include "platform/math.h"
+#include "platform/render2d.h"
+#include "platform/scene.h"
+#include "platform/ui_events.h"
+#include "platform/ui_rect.h"
+
+namespace platform {
+
+// Axis-aligned bounds of a screen quad.
+Rect QuadBounds(const Quad& quad);
+
+// One drawing step of a graphic, holding copies of what it draws.
+using UIDraw = std::function<void(DrawContext&)>;
+
+// Something drawn in a UI rectangle. Its colour is stored unclamped; the rendered alpha is a
+// separate factor that can be set or faded over time.
+class Graphic : public Component {
+  public:
+    Color color() const { return color_; }
+    void SetColor(Color c) { color_ = c; }
+    // Whether the graphic catches pointer events.
+    bool raycastTarget = true;
+
+    float renderedAlpha() const { return renderedAlpha_; }
+    // Sets the alpha at once, ending a running fade.
+    void SetRenderedAlpha(float alpha);
+    // Fades the rendered alpha to `target` over `duration` seconds (scaled unless ignoreTimeScale).
+    void CrossFadeAlpha(float target, float duration, bool ignoreTimeScale = false);
+
+    Ref<UIRect> rectTransform() const { return GetComponent<UIRect>(); }
+    // Colour, rendered alpha and group alpha combined, clamped for drawing.
+    Color DrawColor() const;
+    // Adds the steps that draw this graphic into `quad` (screen pixels: bottom-left, bottom-right,
+    // top-right, top-left), at `pixelsPerUnit` screen pixels per canvas unit.
+    virtual void AppendDraw(std::vector<UIDraw>& out, const Quad& quad, float pixelsPerUnit) const = 0;
+
+  protected:
+    void OnCreate() override;
+    void OnFrame() override;
+
+  private:
+    Color color_ = Color::White();
+    float renderedAlpha_ = 1;
+    float fadeFrom_ = 1;
+    float fadeTo_ = 1;
+    float fadeDuration_ = 0;
+    float fadeElapsed_ = 0;
+    bool fading_ = false;
+    bool fadeUnscaled_ = false;
+};
+
+struct Material {
+    std::shared_ptr<Texture> mainTexture;
+};
+
+// A sprite stretched over the rectangle, tinted by the colour; a plain colour without a sprite.
+class Image : public Graphic {
+  public:
+    const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
+    void SetSprite(std::shared_ptr<Sprite> sprite) { sprite_ = std::move(sprite); }
+    // This image's own material; never shared with another image.
+    Material& material() { return material_; }
+    const Material& material() const { return material_; }
+    void AppendDraw(std::vector<UIDraw>& out, const Quad& quad, float pixelsPerUnit) const override;
+
+  private:
+    std::shared_ptr<Sprite> sprite_;
+    Material material_;
+};
+
+// Text in the rectangle, placed by its alignment. Any byte string is accepted; what is not valid
+// UTF-8 is left out when drawn.
+class TextLabel : public Graphic {
+  public:
+    const std::string& text() const { return text_; }
+    void SetText(std::string text) { text_ = std::move(text); }
+    // Em height in canvas units.
+    float fontSize = 44;
+    bool bold = false;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    // A dark copy drawn under the text, for white text on coloured buttons.
+    bool shadow = false;
+
+    void AppendDraw(std::vector<UIDraw>& out, const Quad& quad, float pixelsPerUnit) const override;
+
+  private:
+    std::string text_;
+};
+
+// Base of the controls: interactable while switched on and allowed by every UI group above.
+class Selectable : public Component {
+  public:
+    bool interactable = true;
+    bool IsInteractable() const;
+};
+
+class Button : public Selectable, public PointerClickHandler {
+  public:
+    Event<> onClick;
+    void OnPointerClick(const PointerEventData& e) override;
+};
+
+class Toggle : public Selectable, public PointerClickHandler {
+  public:
+    Event<bool> onValueChanged;
+    // Shown while on.
+    Ref<Graphic> graphic;
+
+    bool isOn() const { return isOn_; }
+    // Notifies the listeners when the value changes.
+    void SetIsOn(bool on);
+    void SetIsOnWithoutNotify(bool on);
+    void OnPointerClick(const PointerEventData& e) override;
+
+  protected:
+    void OnFirstFrame() override { UpdateGraphic(); }
+
+  private:
+    void Set(bool on, bool notify);
+    void UpdateGraphic();
+    bool isOn_ = true;
+};
+
+// A horizontal slider, left to right. The fill stretches from the left to the value; the handle
+// sits at the value.
+class Slider : public Selectable, public PointerDownHandler, public DragHandler {
+  public:
+    Event<float> onValueChanged;
+    Ref<UIRect> fillRect;
+    Ref<UIRect> handleRect;
+
+    float minValue() const { return minValue_; }
+    float maxValue() const { return maxValue_; }
+    bool wholeNumbers() const { return wholeNumbers_; }
+    float value() const { return value_; }
+    // Value as a fraction of the range, 0 for an empty range.
+    float normalizedValue() const;
+
+    void SetMinValue(float v);
+    void SetMaxValue(float v);
+    void SetWholeNumbers(bool on);
+    // Clamped to the range (and rounded for whole numbers); notifies the listeners when it changes.
+    void SetValue(float v);
+    void SetValueWithoutNotify(float v);
+
+    void OnPointerDown(const PointerEventData& e) override;
+    void OnBeginDrag(const PointerEventData& e) override;
+    void OnDrag(const PointerEventData& e) override;
+    void OnEndDrag(const PointerEventData&) override {}
+
+  protected:
+    void OnFirstFrame() override { UpdateVisuals(); }
+
+  private:
+    void Set(float v, bool notify);
+    void SetFromPointer(Vec2 screen);
+    void UpdateVisuals();
+    float minValue_ = 0;
+    float maxValue_ = 1;
+    bool wholeNumbers_ = false;
+    float value_ = 0;
+};
+
+// Scrolls its content inside the viewport by dragging. Elastic movement lets the content go past
+// its bounds while dragged and springs it back afterwards, taking `elasticity` seconds.
+class ScrollView : public Component, public DragHandler {
+  public:
+    enum class MovementType { Elastic, Clamped };
+    Ref<UIRect> content;
+    // The visible area; the scroll view's own rectangle when absent.
+    Ref<UIRect> viewport;
+    bool horizontal = true;
+    bool vertical = true;
+    MovementType movementType = MovementType::Elastic;
+    float elasticity = 0.1f;
+
+    // 0 shows the content's bottom, 1 its top.
+    float verticalNormalizedPosition();
+    void SetVerticalNormalizedPosition(float v);
+    bool dragging() const { return dragging_; }
+    // The viewport, or the scroll view's own rectangle without one.
+    Ref<UIRect> viewRect() const;
+
+    void OnBeginDrag(const PointerEventData& e) override;
+    void OnDrag(const PointerEventData& e) override;
+    void OnEndDrag(const PointerEventData& e) override;
+
+  protected:
+    void OnCreate() override;
+    void OnLateFrame() override;
+
+  private:
+    struct Bounds {
+        Vec2 min, max;
+    };
+    Bounds ViewBounds() const;
+    Bounds ContentBounds() const;
+    // How far the content must move to be back inside its bounds after moving by `delta`.
+    Vec2 Offset(Vec2 delta) const;
+    std::optional<Vec2> PointerInView(Vec2 screen) const;
+    void MoveContent(Vec2 anchored);
+
+    bool dragging_ = false;
+    Vec2 pointerStart_;
+    Vec2 contentStart_;
+    Vec2 velocity_;
+};
+
+}  // namespace platform
