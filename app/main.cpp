@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/world.h"
 #include "scenes/scenes.h"
@@ -110,6 +111,8 @@ int RunWindowed(const Options& o) {
         return 1;
     }
     Session session(o);
+    platform::sdl::SdlMixer mixer;
+    platform::Audio::SetOutput(&mixer);
     platform::World world(backend.get());
     scenes::RegisterAll();
     world.LoadScene(0);

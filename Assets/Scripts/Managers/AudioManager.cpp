@@ -1,0 +1,208 @@
+#include "Assets/Scripts/Managers/AudioManager.h"
+
+#include <string>
+#include <variant>
+
+#include "platform/prefs.h"
+#include "platform/vibration.h"
+#include "platform/world.h"
+
+using platform::AudioSource;
+using platform::Prefs;
+
+namespace {
+
+platform::Ref<AudioSource> AddSource(platform::Object& owner, bool loop) {
+    auto source = owner.AddComponent<AudioSource>();
+    source->loop = loop;
+    source->playOnStart = false;
+    return source;
+}
+
+void WriteBool(const char* key, bool value) {
+    Prefs::SetInt(key, value ? 1 : 0);
+    Prefs::Save();
+}
+
+}  // namespace
+
+void AudioManager::OnCreate() {
+    if (instance_ && instance_.Get() != this) {
+        platform::Object::Destroy(objectRef());
+        return;
+    }
+    instance_ = SelfRef(this);
+    object().SetParent({});
+    object().KeepAcrossLoads();
+    bgmSource_ = AddSource(object(), true);
+    sfxSource_ = AddSource(object(), false);
+    LoadSettings();
+}
+
+void AudioManager::LoadSettings() {
+    bgmSource_->SetVolume(BGMVolume());
+    sfxSource_->SetVolume(SFXVolume());
+    bgmSource_->mute = Prefs::GetInt(BGM_MUTE_KEY, 0) == 1;
+    sfxSource_->mute = Prefs::GetInt(SFX_MUTE_KEY, 0) == 1;
+}
+
+void AudioManager::OnEnable() {
+    sceneLoadedListener_ = platform::World::Current().OnSceneLoaded(
+        *this, [this](const platform::SceneInfo&) { OnSceneLoaded(); });
+}
+
+void AudioManager::OnDisable() {
+    platform::World::Current().RemoveSceneLoaded(sceneLoadedListener_);
+}
+
+void AudioManager::OnSceneLoaded() {
+    if (!bgmSource_ || !sfxSource_) return;
+    SetBGMMuted(Prefs::GetInt(BGM_MUTE_KEY, 0) == 1);
+    SetSFXMuted(Prefs::GetInt(SFX_MUTE_KEY, 0) == 1);
+    if (bgmClip && !bgmSource_->isPlaying() && !bgmSource_->mute) PlayBGM(bgmClip);
+}
+
+// Starts even when muted, so unmuting makes the music audible at once.
+void AudioManager::OnFirstFrame() {
+    if (bgmClip && bgmSource_ && !bgmSource_->isPlaying()) PlayBGM(bgmClip);
+}
+
+void AudioManager::PlayBGM(std::shared_ptr<platform::AudioClip> clip) {
+    if (!clip || !bgmSource_) return;
+    bgmSource_->clip = std::move(clip);
+    bgmSource_->Play();
+}
+
+void AudioManager::StopBGM() {
+    if (bgmSource_) bgmSource_->Stop();
+}
+
+void AudioManager::PauseBGM() {
+    if (bgmSource_ && bgmSource_->isPlaying()) bgmSource_->Pause();
+}
+
+void AudioManager::UnpauseBGM() {
+    if (bgmSource_ && !bgmSource_->isPlaying() && bgmClip) bgmSource_->UnPause();
+}
+
+void AudioManager::PlaySFX(std::shared_ptr<platform::AudioClip> clip) {
+    if (clip && sfxSource_) sfxSource_->PlayOneShot(std::move(clip));
+}
+
+void AudioManager::PlayButton() {
+    PlaySFX(buttonClickSfx);
+    VibrateLight();
+}
+
+void AudioManager::PlayMatch() {
+    PlaySFX(matchSfx);
+    VibrateLight();
+}
+
+void AudioManager::PlayTilePlace() {
+    PlaySFX(tilePlaceSfx);
+}
+
+void AudioManager::PlayWin() {
+    PlaySFX(winSfx);
+}
+
+void AudioManager::PlayLose() {
+    PlaySFX(loseSfx);
+}
+
+void AudioManager::PlayPowerup() {
+    PlaySFX(powerupSfx);
+}
+
+void AudioManager::SaveSettings() {
+    Prefs::Save();
+}
+
+// Every call looks the activity and the service up again. A service that is nothing or a device
+// without a vibrator gives no vibration; any failure on the way gives the generic one.
+void AudioManager::VibrateLight() {
+    using platform::Android;
+    using platform::AndroidObject;
+    if (VibrationMuted()) return;
+    const auto activity = Android::CurrentActivity();
+    if (!activity) return platform::Vibration::Vibrate();
+    const auto service = Android::Call(*activity, "getSystemService", {std::string("vibrator")});
+    if (service && std::holds_alternative<std::monostate>(*service)) return;
+    if (!service || !std::holds_alternative<AndroidObject>(*service)) return platform::Vibration::Vibrate();
+    const AndroidObject vibrator = std::get<AndroidObject>(*service);
+    const auto hasVibrator = Android::Call(vibrator, "hasVibrator", {});
+    if (!hasVibrator || !std::holds_alternative<bool>(*hasVibrator)) return platform::Vibration::Vibrate();
+    if (!std::get<bool>(*hasVibrator)) return;
+    if (!Android::Call(vibrator, "vibrate", {20LL})) platform::Vibration::Vibrate();
+}
+
+bool AudioManager::BGMMuted() const {
+    return bgmSource_ && bgmSource_->mute;
+}
+
+void AudioManager::SetBGMMuted(bool muted) {
+    if (bgmSource_) bgmSource_->mute = muted;
+    WriteBool(BGM_MUTE_KEY, muted);
+}
+
+bool AudioManager::SFXMuted() const {
+    return sfxSource_ && sfxSource_->mute;
+}
+
+void AudioManager::SetSFXMuted(bool muted) {
+    if (sfxSource_) sfxSource_->mute = muted;
+    WriteBool(SFX_MUTE_KEY, muted);
+}
+
+float AudioManager::BGMVolume() const {
+    return Prefs::GetFloat(BGM_VOL_KEY, 0.7f);
+}
+
+void AudioManager::SetBGMVolume(float volume) {
+    if (bgmSource_) bgmSource_->SetVolume(volume);
+    Prefs::SetFloat(BGM_VOL_KEY, volume);
+    Prefs::Save();
+}
+
+float AudioManager::SFXVolume() const {
+    return Prefs::GetFloat(SFX_VOL_KEY, 1.0f);
+}
+
+void AudioManager::SetSFXVolume(float volume) {
+    if (sfxSource_) sfxSource_->SetVolume(volume);
+    Prefs::SetFloat(SFX_VOL_KEY, volume);
+    Prefs::Save();
+    for (auto& source : AudioSource::AllActive())
+        if (source != bgmSource_) source->SetVolume(volume);
+}
+
+bool AudioManager::VibrationMuted() const {
+    return Prefs::GetInt(VIB_MUTE_KEY, 0) == 1;
+}
+
+void AudioManager::SetVibrationMuted(bool muted) {
+    WriteBool(VIB_MUTE_KEY, muted);
+}
+
+void AudioManager::SetBGMMutedFromSlider(float value) {
+    SetBGMVolume(value);
+    SetBGMMuted(value < 0.05f);
+}
+
+void AudioManager::SetSFXMutedFromSlider(float value) {
+    SetSFXVolume(value);
+    SetSFXMuted(value < 0.05f);
+}
+
+void AudioManager::SetVibrationFromSlider(float value) {
+    SetVibrationMuted(value < 0.5f);
+}
+
+void AudioManager::SetVibrationMutedFromToggle(bool isMuted) {
+    SetVibrationMuted(isMuted);
+}
+
+void AudioManager::SetVibrationActiveFromToggle(bool isActive) {
+    SetVibrationMuted(!isActive);
+}
