@@ -172,7 +172,7 @@ struct DrawEntry {
     bool overlay = false;
     // What added the entry, for inspection.
     const Component* source = nullptr;
-    std::function<void(DrawContext&)> draw;
+    std::function<void(DrawContext&)> draw = nullptr;
 };
 
 bool DrawsBefore(const DrawEntry& a, const DrawEntry& b);

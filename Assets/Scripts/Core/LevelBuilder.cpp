@@ -1,0 +1,214 @@
+#include "Assets/Scripts/Core/LevelBuilder.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "Assets/Scripts/Core/CameraAutoFitter.h"
+#include "Assets/Scripts/Core/IdShuffle.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/random.h"
+#include "platform/resources.h"
+#include "platform/screen.h"
+
+namespace Velmora::Corvanth::Core {
+namespace {
+
+using platform::Log;
+using platform::Ref;
+namespace math = platform::math;
+
+std::shared_ptr<LevelDataSO> LoadLevel(int n) {
+    return platform::Resources::Load<LevelDataSO>(fmt::format("Levels/Level_{}", n));
+}
+
+}  // namespace
+
+void LevelBuilder::BuildLevel() {
+    int n = platform::Prefs::GetInt("CurrentLevel", 1);
+    std::shared_ptr<LevelDataSO> loaded = LoadLevel(n);
+    if (!loaded && n >= 2) {
+        platform::Prefs::SetInt("CurrentLevel", 1);
+        loaded = LoadLevel(1);
+        Log::Info("<color=yellow>Player reached the end! Looping back to Level 1.</color>");
+        n = 1;
+    }
+    if (loaded) {
+        currentLevel = loaded;
+        Log::Info(fmt::format("<color=green>Loaded Level {} from Resources!</color>", n));
+    }
+    if (!currentLevel) {
+        Log::Error("CRITICAL: Could not find ANY levels. Was the asset Levels/Level_1 deleted?");
+        return;
+    }
+    if (!CanBuild()) return;
+
+    if (auto state = platform::Object::FindFirstOfType<GameStateManager>(); state && state->HasSaveData()) {
+        if (auto data = state->LoadGame()) {
+            RebuildFromSaveData(*data);
+            FinalizeBoardSetup();
+            return;
+        }
+    }
+
+    std::vector<int> ids;
+    for (const TileData& tile : currentLevel->tiles)
+        ids.push_back(tile.id);
+    ShuffleBackToFront(ids);
+
+    LayerParents layerParents;
+    std::vector<Ref<TileView>> spawned;
+    for (std::size_t k = 0; k < currentLevel->tiles.size(); ++k) {
+        const platform::Vec3Int p = currentLevel->tiles[k].position;
+        auto record = std::make_shared<TileData>(
+            ids[k], p, platform::Vec3{p.x + p.z * layerOffsetX, p.y + p.z * layerOffsetY, 0});
+        auto view = SpawnSingleTile(record, layerParents);
+        if (!view) return;
+        spawned.push_back(view);
+        gridManager->AddTile(record);
+    }
+    FinalizeBoardSetup();
+    for (auto& view : spawned)
+        view->PlaySpawnDropAnimation(platform::Random::Range(0.0f, 0.3f));
+    InitializeLevelScore(static_cast<int>(currentLevel->tiles.size()));
+}
+
+void LevelBuilder::RebuildFromSaveData(const GameStateManager::SaveData& data) {
+    if (!CanBuild()) return;
+    LayerParents layerParents;
+    for (const auto& record : data.remainingBoardTiles) {
+        if (!SpawnSingleTile(record, layerParents)) return;
+        gridManager->AddTile(record);
+    }
+    for (const auto& record : data.trayTiles) {
+        auto view = SpawnSingleTile(record, layerParents);
+        if (!view) return;
+        gridManager->AddTile(record);
+        HandTileToTray(view);
+    }
+    if (currentLevel)
+        RestoreLevelScore(static_cast<int>(currentLevel->tiles.size()),
+                          static_cast<int>(data.remainingBoardTiles.size() + data.trayTiles.size()));
+}
+
+void LevelBuilder::FinalizeBoardSetup() {
+    if (gridManager) gridManager->UpdateBoardState();
+    for (auto& view : platform::Object::FindAllOfType<TileView>())
+        view->UpdateVisualState();
+    if (auto fitter = platform::Object::FindFirstOfType<CameraAutoFitter>()) fitter->FocusOnBoard();
+    SetupBackground();
+    RefreshTutorial();
+}
+
+const platform::Template& LevelBuilder::ChosenTemplate() const {
+    return currentLevel && currentLevel->customTileTemplate ? currentLevel->customTileTemplate : tileTemplate;
+}
+
+const std::vector<std::shared_ptr<platform::Sprite>>& LevelBuilder::IconsInPlay() const {
+    return currentLevel && !currentLevel->allowedIcons.empty() ? currentLevel->allowedIcons : availableIcons;
+}
+
+bool LevelBuilder::CanBuild() const {
+    std::string missing;
+    if (!gridManager)
+        missing = "no GridManager";
+    else if (!ChosenTemplate())
+        missing = "no tile template";
+    else if (IconsInPlay().empty())
+        missing = "an empty icon set";
+    if (missing.empty()) return true;
+    Log::Error(fmt::format("[LevelBuilder] The board cannot be built: {}.", missing));
+    return false;
+}
+
+Ref<TileView> LevelBuilder::SpawnSingleTile(const std::shared_ptr<TileData>& runtimeData,
+                                            LayerParents& layerParents) {
+    const int z = runtimeData->position.z;
+    auto layer = layerParents.find(z);
+    const bool newLayer = layer == layerParents.end();
+    if (newLayer) {
+        layer =
+            layerParents.emplace(z, platform::Object::Create(fmt::format("Layer {}", z), boardAnchor)).first;
+    }
+    const platform::Template& chosen = ChosenTemplate();
+    const auto tile = chosen.Instantiate(layer->second);
+    auto view = tile ? tile->GetComponent<TileView>() : Ref<TileView>();
+    if (!view) {
+        Log::Error(
+            fmt::format("[LevelBuilder] The board cannot be built: tile template \"{}\" has no TileView.",
+                        chosen.name()));
+        if (tile) platform::Object::DestroyImmediate(tile);
+        if (newLayer) {
+            platform::Object::DestroyImmediate(layer->second);
+            layerParents.erase(layer);
+        }
+        return {};
+    }
+    tile->transform().SetLocalPosition(runtimeData->worldPosition);
+    const auto& icons = IconsInPlay();
+    runtimeData->id = math::NonNegativeMod(runtimeData->id, static_cast<int>(icons.size()));
+    view->Setup(runtimeData, icons[runtimeData->id], currentLevel ? currentLevel->name : std::string());
+    return view;
+}
+
+void LevelBuilder::SetupBackground() {
+    const auto sprite = currentLevel && currentLevel->backgroundImage ? currentLevel->backgroundImage
+                                                                      : defaultBackgroundImage;
+    if (!sprite) return;
+    const auto camera = platform::Camera::Main();
+    if (!camera) return;
+    auto background = camera->object().FindChild("LevelBG");
+    Ref<platform::SpriteRenderer> renderer;
+    if (background) {
+        renderer = background->GetComponent<platform::SpriteRenderer>();
+        if (!renderer) renderer = background->AddComponent<platform::SpriteRenderer>();
+    } else {
+        background = platform::Object::Create("LevelBG", camera->objectRef());
+        renderer = background->AddComponent<platform::SpriteRenderer>();
+        renderer->SetSortingOrder(-100);
+    }
+    renderer->SetSprite(sprite);
+    background->transform().SetLocalScale({1, 1, 1});
+    const float aspect = static_cast<float>(platform::Screen::Width()) / platform::Screen::Height();
+    const float viewHeight = 2 * camera->orthographicSize();
+    const platform::Vec2 size = sprite->worldSize();
+    const float s = std::max(aspect * viewHeight / size.x, viewHeight / size.y);
+    background->transform().SetLocalScale({s, s, 1});
+    background->transform().SetLocalPosition({0, 0, 10});
+    Log::Info(fmt::format("<color=green>Background set: {}, scale={:.2f}</color>", sprite->name(), s));
+}
+
+float LevelBuilder::CalculateUIAlignmentOffset() const {
+    // The tray's UI rectangle is measured once the game has a UI toolkit; until then "TrayUI" has none.
+    return 0;
+}
+
+void LevelBuilder::GenerateMemoryTestLevel(LevelDataSO& level) {
+    std::vector<int> ids;
+    for (int triple = 0; triple < 3; ++triple) {
+        const int id = platform::Random::Range(0, 4);
+        ids.insert(ids.end(), {id, id, id});
+    }
+    ShuffleFrontToBack(ids);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x)
+            level.tiles.emplace_back(ids[y * 3 + x], platform::Vec3Int{x, y, 0},
+                                     platform::Vec3{static_cast<float>(x), static_cast<float>(y), 0});
+}
+
+// TrayManager::TryAddTileToTray, once the game has a tray; without one the tile stays on the board.
+bool LevelBuilder::HandTileToTray(const Ref<TileView>&) {
+    return false;
+}
+
+// ScoreManager::InitializeLevelScore, once the game has a progress bar.
+void LevelBuilder::InitializeLevelScore(int) {}
+
+// ScoreManager: InitializeLevelScore(total), pairsCleared = (total - remaining) / 3, UpdateUISmoothly.
+void LevelBuilder::RestoreLevelScore(int, int) {}
+
+// TutorialManager::ForceUpdateStateLogic while the tutorial runs, once the game has one.
+void LevelBuilder::RefreshTutorial() {}
+
+}  // namespace Velmora::Corvanth::Core

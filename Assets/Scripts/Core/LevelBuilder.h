@@ -1,0 +1,63 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "Assets/Scripts/Core/GameStateManager.h"
+#include "Assets/Scripts/Core/GridManager.h"
+#include "Assets/Scripts/Core/LevelDataSO.h"
+#include "Assets/Scripts/Core/TileView.h"
+#include "platform/render2d.h"
+#include "platform/scene.h"
+#include "platform/template.h"
+
+namespace Velmora::Corvanth::Core {
+
+// Builds the board once, on the gameplay scene's first frame: loads the level named by CurrentLevel,
+// restores the stored snapshot or deals the level's ids at random, then runs coverage, dimming,
+// camera fit and background.
+class LevelBuilder : public platform::Component {
+  public:
+    using LayerParents = std::map<int, platform::Ref<platform::Object>>;
+
+    platform::Ref<GridManager> gridManager;
+    platform::Template tileTemplate;
+    platform::Ref<platform::Object> boardAnchor;
+    std::vector<std::shared_ptr<platform::Sprite>> availableIcons;
+    std::shared_ptr<platform::Sprite> defaultBackgroundImage;
+    // The level in play; the scene's value is the fallback when no asset loads.
+    std::shared_ptr<LevelDataSO> currentLevel;
+    float layerOffsetX = 0.5f;
+    float layerOffsetY = 0.5f;
+
+    void BuildLevel();
+    void RebuildFromSaveData(const GameStateManager::SaveData& data);
+    void FinalizeBoardSetup();
+    // None, with an error, when the chosen template carries no TileView.
+    platform::Ref<TileView> SpawnSingleTile(const std::shared_ptr<TileData>& runtimeData,
+                                            LayerParents& layerParents);
+    void SetupBackground();
+    // World x of the centre of "TrayUI" minus the main camera's x; 0 when either is missing.
+    float CalculateUIAlignmentOffset() const;
+    // Appends nine layer-0 tiles on grid (0..2, 0..2): three triples of ids drawn from 0 to 3.
+    static void GenerateMemoryTestLevel(LevelDataSO& level);
+
+    // The level's allowedIcons when it has any, else availableIcons.
+    const std::vector<std::shared_ptr<platform::Sprite>>& IconsInPlay() const;
+
+  protected:
+    void OnFirstFrame() override { BuildLevel(); }
+
+  private:
+    // Whether the references, the template and the icon set allow a build; logs what is missing.
+    bool CanBuild() const;
+    const platform::Template& ChosenTemplate() const;
+    // Loose hooks, skipped while the game has no tray, progress bar or tutorial.
+    bool HandTileToTray(const platform::Ref<TileView>& view);
+    void InitializeLevelScore(int totalTiles);
+    void RestoreLevelScore(int totalTiles, int remainingTiles);
+    void RefreshTutorial();
+};
+
+}  // namespace Velmora::Corvanth::Core

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Assets/Scripts/Core/TileData.h"
+#include "platform/json.h"
+#include "platform/render2d.h"
+#include "platform/template.h"
+
+namespace Velmora::Corvanth::Core {
+
+// A level asset, loaded by resource path "Levels/Level_{n}". Only read while playing.
+struct LevelDataSO {
+    // The asset's own name, "Level_{n}", taken from its resource path.
+    std::string name;
+
+    std::string levelName = "Level 1";
+    // As authored; the builder reads only `id` and `position`.
+    std::vector<TileData> tiles;
+    std::shared_ptr<platform::Sprite> backgroundImage;
+    // Indexed by icon id; empty means the builder's own icon set.
+    std::vector<std::shared_ptr<platform::Sprite>> allowedIcons;
+    int maxIconDiversity = 0;
+    platform::Template customTileTemplate;
+
+    // None when the file is missing; none with an error naming the asset when it does not parse or
+    // holds impossible values (negative layer or id, non-integer position, unknown sprite or template).
+    static std::shared_ptr<LevelDataSO> LoadResource(const std::string& resourcePath);
+    // The same checks on JSON already read; `name` becomes the asset's name.
+    static std::shared_ptr<LevelDataSO> FromJson(const platform::Json& json, const std::string& name,
+                                                 std::string& error);
+};
+
+}  // namespace Velmora::Corvanth::Core

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/math.h"
+#include "platform/render2d.h"
+
+namespace Velmora::Corvanth::Core {
+
+// One skin of the tile body.
+struct TileBaseConfig {
+    std::shared_ptr<platform::Sprite> baseSprite;
+    // Added to the view's visualCenterOffset to place the icon.
+    platform::Vec3 iconOffset;
+    platform::Vec2 baseScale{1, 1};
+};
+
+}  // namespace Velmora::Corvanth::Core

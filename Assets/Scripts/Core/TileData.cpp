@@ -1,0 +1,79 @@
+#include "Assets/Scripts/Core/TileData.h"
+
+#include <cctype>
+#include <charconv>
+#include <cstdint>
+
+namespace Velmora::Corvanth::Core {
+namespace {
+
+using platform::Json;
+
+bool ReadVec3Int(const Json& obj, std::string_view key, platform::Vec3Int& out) {
+    const auto it = obj.find(key);
+    if (it == obj.end()) return false;
+    platform::Vec3Int v;
+    if (!platform::ReadInt(*it, "x", v.x) || !platform::ReadInt(*it, "y", v.y) ||
+        !platform::ReadInt(*it, "z", v.z))
+        return false;
+    out = v;
+    return true;
+}
+
+bool ReadVec3(const Json& obj, std::string_view key, platform::Vec3& out) {
+    const auto it = obj.find(key);
+    if (it == obj.end()) return false;
+    platform::Vec3 v;
+    if (!platform::ReadFloat(*it, "x", v.x) || !platform::ReadFloat(*it, "y", v.y) ||
+        !platform::ReadFloat(*it, "z", v.z))
+        return false;
+    out = v;
+    return true;
+}
+
+std::string_view TrimSpace(std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
+        s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
+        s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
+Json TileDataToJson(const TileData& tile) {
+    Json json;
+    json["id"] = tile.id;
+    json["position"] = {{"x", tile.position.x}, {"y", tile.position.y}, {"z", tile.position.z}};
+    json["worldPosition"] = {
+        {"x", tile.worldPosition.x}, {"y", tile.worldPosition.y}, {"z", tile.worldPosition.z}};
+    json["isClickable"] = tile.isClickable;
+    json["coveringTileCount"] = tile.coveringTileCount;
+    return json;
+}
+
+bool TileDataFromJson(const Json& json, TileData& out) {
+    if (!json.is_object()) return false;
+    TileData tile;
+    if (!platform::ReadInt(json, "id", tile.id) || !ReadVec3Int(json, "position", tile.position) ||
+        !ReadVec3(json, "worldPosition", tile.worldPosition) ||
+        !platform::ReadBool(json, "isClickable", tile.isClickable) ||
+        !platform::ReadInt(json, "coveringTileCount", tile.coveringTileCount))
+        return false;
+    out = tile;
+    return true;
+}
+
+int LevelBand(std::string_view levelName) {
+    const auto first = levelName.find('_');
+    if (first == std::string_view::npos) return 0;
+    std::string_view piece = levelName.substr(first + 1);
+    piece = TrimSpace(piece.substr(0, piece.find('_')));
+    if (piece.size() > 1 && piece.front() == '+' && piece[1] != '-') piece.remove_prefix(1);
+    int number = 0;
+    const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), number);
+    if (piece.empty() || error != std::errc() || end != piece.data() + piece.size()) return 0;
+    return static_cast<int>((static_cast<std::int64_t>(number) - 1) / 5);
+}
+
+}  // namespace Velmora::Corvanth::Core
