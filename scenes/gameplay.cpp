@@ -13,9 +13,15 @@
 #include "Assets/Scripts/Core/LevelBuilder.h"
 #include "Assets/Scripts/Core/TileTemplateCatalog.h"
 #include "Assets/Scripts/Core/TileView.h"
+#include "Assets/Scripts/Core/TrayManager.h"
+#include "Assets/Scripts/Managers/InputHandler.h"
+#include "Assets/Scripts/Managers/ScoreManager.h"
 #include "platform/physics2d.h"
 #include "platform/render2d.h"
 #include "platform/resources.h"
+#include "platform/ui_canvas.h"
+#include "platform/ui_events.h"
+#include "platform/ui_widgets.h"
 
 namespace scenes {
 namespace {
@@ -52,7 +58,79 @@ std::vector<std::shared_ptr<Sprite>> IconSet() {
     return icons;
 }
 
+// A UI object under `parent`: anchors and pivot, size and anchored position in reference pixels.
+Ref<platform::UIRect> AddRect(Ref<Object> object, platform::Vec2 anchor, platform::Vec2 pivot,
+                              platform::Vec2 size, platform::Vec2 position) {
+    auto rect = platform::EnsureUIRect(*object);
+    rect->SetAnchors(anchor, anchor);
+    rect->SetPivot(pivot);
+    rect->SetSizeDelta(size);
+    rect->SetAnchoredPosition(position);
+    return rect;
+}
+
+// A decorative image: presses go through it to the board.
+void AddPicture(Ref<Object> object, const std::string& sprite) {
+    auto image = object->AddComponent<platform::Image>();
+    image->SetSprite(Resources::Load<Sprite>(sprite));
+    image->raycastTarget = false;
+}
+
+// The tray: a 1100 x 220 rectangle with its background, and "TrayUI" holding the seven slots
+// of the artwork (centres at x = 106 + 148 i, 107 from the top; 140 wide).
+void BuildTray(Ref<Object> canvas) {
+    auto tray = Object::Create("Tray", canvas);
+    AddRect(tray, {0.5f, 0}, {0.5f, 0.5f}, {1100, 220}, {0, 250});
+    AddPicture(tray, "Sprites/UI/tray_bg_1");
+    auto manager = tray->AddComponent<TrayManager>();
+    for (int band = 1; band <= 3; ++band)
+        manager->levelTrayBackgrounds.push_back(
+            Resources::Load<Sprite>(fmt::format("Sprites/UI/tray_bg_{}", band)));
+    manager->matchFlashSprite = Resources::Load<Sprite>("Sprites/UI/match_flash");
+    manager->celebrationFont = platform::Font::Default();
+
+    auto slots = Object::Create("TrayUI", tray);
+    platform::EnsureUIRect(*slots)->StretchToParent();
+    for (int i = 0; i < 7; ++i)
+        AddRect(Object::Create(fmt::format("Slot {}", i + 1), slots), {0, 0}, {0.5f, 0.5f}, {140, 140},
+                {106.0f + 148.0f * static_cast<float>(i), 220 - 107});
+}
+
+// The top bar with the progress bar; the fill grows from the frame's left edge.
+Ref<platform::UIRect> BuildTopBar(Ref<Object> canvas) {
+    auto bar = Object::Create("TopBar", canvas);
+    auto rect = AddRect(bar, {0.5f, 1}, {0.5f, 1}, {1080, 200}, {0, 0});
+    rect->SetAnchors({0, 1}, {1, 1});
+    rect->SetSizeDelta({0, 200});
+    AddPicture(bar, "Sprites/UI/top_bar");
+    auto frame = Object::Create("ProgressFrame", bar);
+    AddRect(frame, {0.5f, 0.5f}, {0.5f, 0.5f}, {700, 60}, {0, -30});
+    AddPicture(frame, "Sprites/UI/progress_frame");
+    auto fill = Object::Create("ProgressFill", frame);
+    auto fillRect = AddRect(fill, {0, 0.5f}, {0, 0.5f}, {700, 60}, {0, 0});
+    AddPicture(fill, "Sprites/UI/progress_fill");
+    return fillRect;
+}
+
 }  // namespace
+
+void BuildTrayAndProgress(Ref<platform::Camera> camera) {
+    Object::Create("EventSystem")->AddComponent<platform::EventSystem>();
+    auto canvasObject = Object::Create("Canvas");
+    auto canvas = canvasObject->AddComponent<platform::Canvas>();
+    canvas->renderMode = platform::CanvasRenderMode::ScreenCamera;
+    canvas->worldCamera = camera;
+    canvas->planeDistance = 10;
+    canvas->sortingLayerName = "UI";
+    canvasObject->AddComponent<platform::CanvasScaler>();
+    canvasObject->AddComponent<platform::GraphicRaycaster>();
+
+    BuildTray(canvasObject);
+    // Kept apart from the top bar, which popups may hide, so no bar animation is cut off.
+    auto score = Object::Create("ScoreManager")->AddComponent<Velmora::Corvanth::Managers::ScoreManager>();
+    score->scoreFillBar = BuildTopBar(canvasObject);
+    Object::Create("InputHandler")->AddComponent<Velmora::Corvanth::Managers::InputHandler>();
+}
 
 platform::Template MakeTileTemplate() {
     return platform::Template("Tile", [](Ref<Object> parent) {
@@ -99,6 +177,8 @@ void BuildGameplay() {
     builder->boardAnchor = Object::Create("Board");
     builder->availableIcons = IconSet();
     builder->defaultBackgroundImage = Resources::Load<Sprite>("Backgrounds/bg_1");
+
+    BuildTrayAndProgress(camera);
 }
 
 }  // namespace scenes

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/render2d.h"
 #include "platform/template.h"
 
 namespace scenes {
@@ -7,6 +8,11 @@ namespace scenes {
 // The tile object: TileView, a sprite renderer and a one-unit box collider, with the base and icon
 // renderers on child objects and the four skins of the tile body.
 platform::Template MakeTileTemplate();
+
+// The interface half of the gameplay scene: the main UI canvas drawn through `camera` with its scaler
+// and the event system, the tray with its slots, the top bar with the progress bar, the progress
+// counter and the tap input.
+void BuildTrayAndProgress(platform::Ref<platform::Camera> camera);
 
 // The gameplay scene's objects: main camera with its fitter, board builder, board list and snapshot.
 void BuildGameplay();

@@ -1,6 +1,7 @@
 #include "Assets/Scripts/Core/GameStateManager.h"
 
 #include "Assets/Scripts/Core/GridManager.h"
+#include "Assets/Scripts/Core/TrayManager.h"
 #include "platform/json.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -87,7 +88,8 @@ void GameStateManager::ClearSave() {
 }
 
 TileList GameStateManager::TrayTilesInOrder() const {
-    return {};
+    auto tray = platform::Object::FindFirstOfType<TrayManager>();
+    return tray ? tray->GetTilesInTrayData() : TileList{};
 }
 
 }  // namespace Velmora::Corvanth::Core

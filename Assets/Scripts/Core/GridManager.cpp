@@ -8,6 +8,7 @@
 #include "Assets/Scripts/Core/IdShuffle.h"
 #include "Assets/Scripts/Core/LevelBuilder.h"
 #include "Assets/Scripts/Core/TileView.h"
+#include "Assets/Scripts/Managers/InputHandler.h"
 #include "platform/log.h"
 #include "platform/world.h"
 
@@ -159,8 +160,9 @@ void GridManager::ShowHint() {
         chosen->views[i]->PlayHintAnimation();
 }
 
-// The tap input (InputHandler) is switched off for the whole shuffle once the game has one.
-void GridManager::SetTapInputEnabled(bool) {}
+void GridManager::SetTapInputEnabled(bool on) {
+    if (auto input = platform::Object::FindFirstOfType<Managers::InputHandler>()) input->SetEnabled(on);
+}
 
 // AudioManager::PlayPowerup, once the audio service exists.
 void GridManager::PlayPowerupSound() {}

@@ -6,6 +6,8 @@
 
 #include "Assets/Scripts/Core/CameraAutoFitter.h"
 #include "Assets/Scripts/Core/IdShuffle.h"
+#include "Assets/Scripts/Core/TrayManager.h"
+#include "Assets/Scripts/Managers/ScoreManager.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -197,16 +199,22 @@ void LevelBuilder::GenerateMemoryTestLevel(LevelDataSO& level) {
                                      platform::Vec3{static_cast<float>(x), static_cast<float>(y), 0});
 }
 
-// TrayManager::TryAddTileToTray, once the game has a tray; without one the tile stays on the board.
-bool LevelBuilder::HandTileToTray(const Ref<TileView>&) {
-    return false;
+bool LevelBuilder::HandTileToTray(const Ref<TileView>& view) {
+    auto tray = platform::Object::FindFirstOfType<TrayManager>();
+    return tray && tray->TryAddTileToTray(view);
 }
 
-// ScoreManager::InitializeLevelScore, once the game has a progress bar.
-void LevelBuilder::InitializeLevelScore(int) {}
+void LevelBuilder::InitializeLevelScore(int totalTiles) {
+    if (auto score = Managers::ScoreManager::Instance) score->InitializeLevelScore(totalTiles);
+}
 
-// ScoreManager: InitializeLevelScore(total), pairsCleared = (total - remaining) / 3, UpdateUISmoothly.
-void LevelBuilder::RestoreLevelScore(int, int) {}
+void LevelBuilder::RestoreLevelScore(int totalTiles, int remainingTiles) {
+    auto score = Managers::ScoreManager::Instance;
+    if (!score) return;
+    score->InitializeLevelScore(totalTiles);
+    score->pairsCleared = (totalTiles - remainingTiles) / 3;
+    score->UpdateUISmoothly();
+}
 
 // TutorialManager::ForceUpdateStateLogic while the tutorial runs, once the game has one.
 void LevelBuilder::RefreshTutorial() {}

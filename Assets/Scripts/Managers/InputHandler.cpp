@@ -1,0 +1,85 @@
+#include "Assets/Scripts/Managers/InputHandler.h"
+
+#include <fmt/format.h>
+
+#include "platform/debug_view.h"
+#include "platform/log.h"
+#include "platform/physics2d.h"
+#include "platform/ui_events.h"
+#include "platform/world.h"
+
+namespace Velmora::Corvanth::Managers {
+
+using namespace platform;
+using Core::TileView;
+
+void InputHandler::OnFirstFrame() {
+    trayManager = Object::FindFirstOfType<Core::TrayManager>();
+    mainCam = Camera::Main();
+    if (mainCam && !mainCam->orthographic())
+        Log::Error(
+            "CRITICAL: Main Camera is set to Perspective! Please change Projection to 'Orthographic' in the "
+            "Camera "
+            "component!");
+}
+
+void InputHandler::HandleTouchInput() {
+    if (EventSystem::Current() && EventSystem::Current()->IsPointerOverUI()) return;
+    if (Input::PointerPressedThisFrame()) HandleTouch(Input::PointerPosition());
+}
+
+void InputHandler::HandleTouch(Vec3 screenPosition) {
+    if (!mainCam || !trayManager) return;
+    Vec3 p = mainCam->ScreenToWorldPoint(screenPosition);
+    DebugView::DrawLine({p.x - 0.5f, p.y, 0}, {p.x + 0.5f, p.y, 0}, Color{1, 0, 0, 1}, 2);
+    DebugView::DrawLine({p.x, p.y - 0.5f, 0}, {p.x, p.y + 0.5f, 0}, Color{1, 0, 0, 1}, 2);
+
+    auto hits = Physics2D::OverlapPointAll({p.x, p.y});
+    if (hits.empty()) {
+        Log::Info("[InputDebugger] Clicked empty space. No 2D Colliders found at that position.");
+        return;
+    }
+    Ref<TileView> tile;
+    int bestLayer = -1;
+    for (auto& hit : hits) {
+        auto view = hit->GetComponent<TileView>();
+        if (!view || !view->Data()) continue;
+        if (view->Data()->position.z > bestLayer) {
+            bestLayer = view->Data()->position.z;
+            tile = view;
+        }
+    }
+    if (!tile) {
+        Log::Warning("[InputDebugger] Hit colliders, but none had a TileView script.");
+        return;
+    }
+    auto data = tile->Data();
+    Log::Info(fmt::format("[InputDebugger] Raycast hit object: {} at Layer Z: {}", tile->object().name(),
+                          data->position.z));
+    if (!data->isClickable) {
+        Log::Warning(
+            fmt::format("[InputDebugger] BLOCKED: You clicked a tile at Layer Z: {}, but its logic says it "
+                        "is covered by tiles "
+                        "above it!",
+                        data->position.z));
+        return;
+    }
+    if (tile->isMoving()) return;
+    Log::Info("[InputDebugger] SUCCESS: Clicked valid tile! Sending to Tray...");
+    if (!trayManager->TryAddTileToTray(tile)) return;
+    PlayTilePlaceSound();
+    RippleAround(*tile);
+}
+
+void InputHandler::RippleAround(const TileView& tapped) {
+    Vec3 c = tapped.transform().position();
+    for (auto& hit : Physics2D::OverlapCircleAll({c.x, c.y}, 1.5f)) {
+        auto view = hit->GetComponent<TileView>();
+        if (view && view.Get() != &tapped && view->object().activeInHierarchy()) view->PlayRippleAnimation();
+    }
+}
+
+// AudioManager::PlayTilePlace, once the audio service exists.
+void InputHandler::PlayTilePlaceSound() {}
+
+}  // namespace Velmora::Corvanth::Managers

@@ -1,0 +1,68 @@
+#include "bench/bot/GreedyPlayer.h"
+
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "Assets/Scripts/Core/GridManager.h"
+#include "Assets/Scripts/Core/TrayManager.h"
+#include "platform/render2d.h"
+
+namespace Velmora::Corvanth::Bot {
+
+using namespace platform;
+using Core::TileData;
+using Core::TileView;
+
+namespace {
+
+// Board tiles that only `tile` covers: they turn clickable when it leaves.
+int TilesUncoveredBy(const TileData& tile, const std::vector<std::shared_ptr<TileData>>& board) {
+    int n = 0;
+    for (auto& other : board)
+        if (other->coveringTileCount == 1 && other->position.z < tile.position.z &&
+            std::fabs(other->worldPosition.x - tile.worldPosition.x) < 1.0f &&
+            std::fabs(other->worldPosition.y - tile.worldPosition.y) < 1.0f)
+            ++n;
+    return n;
+}
+
+}  // namespace
+
+Ref<TileView> GreedyPlayer::ChooseMove() {
+    auto grid = Object::FindFirstOfType<Core::GridManager>();
+    auto tray = Object::FindFirstOfType<Core::TrayManager>();
+    if (!grid || !tray) return {};
+    const auto& board = grid->GetActiveTiles();
+    std::set<const TileData*> onBoard;
+    for (auto& r : board)
+        onBoard.insert(r.get());
+    std::map<const Sprite*, int> inTray;
+    for (auto& t : tray->tilesInTray)
+        if (t) ++inTray[t->GetIconSprite().get()];
+
+    Ref<TileView> best;
+    int bestRank = -1, bestUncovered = -1;
+    for (auto& view : Object::FindAllOfType<TileView>()) {
+        auto data = view->Data();
+        if (!data || !data->isClickable || view->isMoving() || !onBoard.count(data.get())) continue;
+        int pair = inTray[view->GetIconSprite().get()];
+        int rank = pair >= 2 ? 2 : pair;
+        int uncovered = rank == 0 ? TilesUncoveredBy(*data, board) : 0;
+        if (rank > bestRank || (rank == bestRank && uncovered > bestUncovered)) {
+            best = view;
+            bestRank = rank;
+            bestUncovered = uncovered;
+        }
+    }
+    return best;
+}
+
+std::optional<Vec2> GreedyPlayer::ScreenPointOf(const TileView& tile) {
+    auto cam = Camera::Main();
+    if (!cam) return std::nullopt;
+    Vec3 s = cam->WorldToScreenPoint(tile.transform().position());
+    return Vec2{s.x, s.y};
+}
+
+}  // namespace Velmora::Corvanth::Bot

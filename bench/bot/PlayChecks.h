@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Velmora::Corvanth::Bot {
+
+// Invariants of a level in play, checked between frames: every tile is on the board, in the tray,
+// in a running match or cleared; the tray stays within its capacity and consistent with itself;
+// the stored snapshot parses and matches the live board and tray.
+class PlayChecks {
+  public:
+    explicit PlayChecks(int levelTileCount) : levelTileCount_(levelTileCount) {}
+
+    // Every broken invariant of the current scene, one line each; empty when all hold.
+    std::vector<std::string> Check();
+
+  private:
+    int levelTileCount_;
+    std::string lastSnapshot_;
+};
+
+}  // namespace Velmora::Corvanth::Bot

@@ -1,0 +1,180 @@
+// corvanth_bot: plays levels headless through the real tap path and checks the game's invariants
+// every frame. Prints one summary line; exits non-zero on any invariant violation.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Assets/Scripts/Core/LevelBuilder.h"
+#include "bench/bot/GreedyPlayer.h"
+#include "bench/bot/PlayChecks.h"
+#include "platform/headless/test_world.h"
+#include "platform/json.h"
+#include "platform/prefs.h"
+#include "platform/resources.h"
+#include "scenes/scenes.h"
+
+namespace {
+
+using namespace platform;
+using namespace Velmora::Corvanth;
+
+struct Options {
+    int firstLevel = 1;
+    int lastLevel = 30;
+    int seeds = 5;
+    // Plays one generated level of this many tiles instead of the shipped ones.
+    int generatedTiles = 0;
+    bool perLevel = false;
+};
+
+struct Tally {
+    int games = 0, wins = 0, losses = 0, violations = 0;
+};
+
+constexpr double kDropInSeconds = 2.5;
+constexpr int kFrameLimit = 40000;
+
+bool ParseArgs(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        bool hasValue = i + 1 < argc;
+        if (arg == "--levels" && hasValue) {
+            if (std::sscanf(argv[++i], "%d-%d", &o.firstLevel, &o.lastLevel) != 2) return false;
+        } else if (arg == "--seeds" && hasValue) {
+            o.seeds = std::atoi(argv[++i]);
+        } else if (arg == "--generated" && hasValue) {
+            o.generatedTiles = std::atoi(argv[++i]) / 3 * 3;
+        } else if (arg == "--per-level") {
+            o.perLevel = true;
+        } else {
+            return false;
+        }
+    }
+    return o.firstLevel >= 1 && o.lastLevel >= o.firstLevel && o.seeds >= 1 && o.generatedTiles >= 0;
+}
+
+// A resources folder that mirrors the shipped one with Levels/Level_1 replaced by a generated board:
+// six layers, each a full grid, icon ids in triples.
+std::filesystem::path MakeGeneratedResources(int tiles) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / fmt::format("corvanth_bot_{}", tiles);
+    fs::remove_all(root);
+    fs::create_directories(root / "Levels");
+    for (auto& entry : fs::directory_iterator(Resources::Root()))
+        if (entry.path().filename() != "Levels")
+            fs::create_directory_symlink(entry.path(), root / entry.path().filename());
+    const int layers = 6, perLayer = (tiles + layers - 1) / layers;
+    const int width = static_cast<int>(std::ceil(std::sqrt(perLayer * 0.8)));
+    Json level = Json::object();
+    level["levelName"] = "Generated";
+    Json list = Json::array();
+    for (int i = 0; i < tiles; ++i) {
+        int z = i / perLayer, cell = i % perLayer;
+        list.push_back(
+            {{"id", (i / 3) % 18}, {"position", {{"x", cell % width}, {"y", cell / width}, {"z", z}}}});
+    }
+    level["tiles"] = list;
+    std::ofstream(root / "Levels" / "Level_1.json") << WriteJson(level);
+    return root;
+}
+
+// One game of `level` dealt with `seed`; appends the time of every frame in milliseconds.
+Tally PlayGame(int level, int seed, std::vector<double>& frameMs) {
+    headless::TestWorld::Options options;
+    options.seed = seed;
+    headless::TestWorld tw(options);
+    scenes::RegisterAll();
+    Prefs::SetInt("CurrentLevel", level);
+    tw.world().LoadScene("Gameplay");
+    tw.Step();
+    Tally tally{.games = 1};
+    auto builder = Object::FindFirstOfType<Core::LevelBuilder>();
+    if (!builder || !builder->currentLevel) {
+        ++tally.violations;
+        std::fprintf(stderr, "level %d: no board was built\n", level);
+        return tally;
+    }
+    Bot::PlayChecks checks(static_cast<int>(builder->currentLevel->tiles.size()));
+    size_t logsSeen = 0;
+    auto frame = [&] {
+        auto start = std::chrono::steady_clock::now();
+        tw.Step();
+        frameMs.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        for (auto& line : checks.Check()) {
+            ++tally.violations;
+            std::fprintf(stderr, "level %d seed %d frame %lld: %s\n", level, seed, Time::FrameCount(),
+                         line.c_str());
+        }
+        const auto& entries = tw.logs().Entries();
+        for (; logsSeen < entries.size(); ++logsSeen) {
+            if (entries[logsSeen].text == "GAME CLEARED! You Win!") tally.wins = 1;
+            if (entries[logsSeen].text.starts_with("GAME OVER!")) tally.losses = 1;
+        }
+        return tally.wins || tally.losses;
+    };
+    for (double t = 0; t < kDropInSeconds; t += tw.backend().frameTime)
+        frame();
+    for (int n = 0; n < kFrameLimit; ++n) {
+        auto tile = Bot::GreedyPlayer::ChooseMove();
+        auto point = tile ? Bot::GreedyPlayer::ScreenPointOf(*tile) : std::nullopt;
+        if (point) tw.Tap(*point);
+        if (frame() || (point && frame())) return tally;
+    }
+    tally.losses = 1;
+    std::fprintf(stderr, "level %d seed %d: no end after %d frames\n", level, seed, kFrameLimit);
+    return tally;
+}
+
+double Percentile(std::vector<double>& v, double p) {
+    if (v.empty()) return 0;
+    size_t k = static_cast<size_t>(p * static_cast<double>(v.size() - 1));
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
+    return v[k];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!ParseArgs(argc, argv, o)) {
+        std::fputs("usage: corvanth_bot [--levels A-B] [--seeds N] [--generated TILES] [--per-level]\n",
+                   stderr);
+        return 2;
+    }
+    if (o.generatedTiles > 0) {
+        Resources::SetRoot(MakeGeneratedResources(o.generatedTiles));
+        o.firstLevel = o.lastLevel = 1;
+    }
+    Tally total;
+    std::vector<double> frameMs;
+    for (int level = o.firstLevel; level <= o.lastLevel; ++level) {
+        Tally perLevel;
+        for (int seed = 1; seed <= o.seeds; ++seed) {
+            Tally g = PlayGame(level, seed, frameMs);
+            perLevel.games += g.games;
+            perLevel.wins += g.wins;
+            perLevel.losses += g.losses;
+            perLevel.violations += g.violations;
+        }
+        if (o.perLevel)
+            std::printf("level %d: %d/%d won, %d violations\n", level, perLevel.wins, perLevel.games,
+                        perLevel.violations);
+        total.games += perLevel.games;
+        total.wins += perLevel.wins;
+        total.losses += perLevel.losses;
+        total.violations += perLevel.violations;
+    }
+    double median = Percentile(frameMs, 0.5), p99 = Percentile(frameMs, 0.99);
+    std::printf("levels %d games %d wins %d losses %d violations %d frame_ms median %.3f p99 %.3f\n",
+                o.lastLevel - o.firstLevel + 1, total.games, total.wins, total.losses, total.violations,
+                median, p99);
+    return total.violations == 0 ? 0 : 1;
+}
