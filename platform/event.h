@@ -11,7 +11,7 @@ namespace platform {
 
 // A list of listeners fired in order. Scene-bound listeners (wired by scene data) fire first and
 // survive RemoveAllListeners; code-added ones fire after them in the order they were added.
-// A listener bound to a component is skipped once that component is gone.
+// A listener bound to a component is skipped once that component is gone or being destroyed.
 template <class... Args>
 class Event {
   public:
@@ -39,7 +39,7 @@ class Event {
         std::vector<Listener> snapshot = scene_;
         snapshot.insert(snapshot.end(), code_.begin(), code_.end());
         for (const auto& l : snapshot)
-            if (!l.bound || l.target) l.fn(args...);
+            if (!l.bound || (l.target && !l.target->IsDestroyRequested())) l.fn(args...);
     }
 
   private:

@@ -18,10 +18,6 @@ namespace {
 
 constexpr std::string_view kLayerNames[] = {"Default", "Gameplay", "UI"};
 
-Uint8 ToByte(float channel) {
-    return static_cast<Uint8>(math::Clamp01(channel) * 255.0f + 0.5f);
-}
-
 std::optional<std::string> ReadFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
@@ -69,9 +65,9 @@ std::shared_ptr<Texture> Texture::Create(int width, int height, Color fill) {
         Log::Error(fmt::format("A {}x{} texture could not be made: {}", width, height, SDL_GetError()));
         return nullptr;
     }
-    SDL_FillRect(
-        surface, nullptr,
-        SDL_MapRGBA(surface->format, ToByte(fill.r), ToByte(fill.g), ToByte(fill.b), ToByte(fill.a)));
+    SDL_FillRect(surface, nullptr,
+                 SDL_MapRGBA(surface->format, ChannelByte(fill.r), ChannelByte(fill.g), ChannelByte(fill.b),
+                             ChannelByte(fill.a)));
     return std::shared_ptr<Texture>(new Texture(surface, "", ""));
 }
 
@@ -79,10 +75,10 @@ void Texture::SetPixel(int x, int y, Color color) {
     if (x < 0 || y < 0 || x >= width() || y >= height()) return;
     auto* row = static_cast<Uint8*>(surface_->pixels) + (height() - 1 - y) * surface_->pitch;
     Uint8* p = row + x * 4;
-    p[0] = ToByte(color.r);
-    p[1] = ToByte(color.g);
-    p[2] = ToByte(color.b);
-    p[3] = ToByte(color.a);
+    p[0] = ChannelByte(color.r);
+    p[1] = ChannelByte(color.g);
+    p[2] = ChannelByte(color.b);
+    p[3] = ChannelByte(color.a);
 }
 
 Color Texture::GetPixel(int x, int y) const {

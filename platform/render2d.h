@@ -16,6 +16,11 @@
 
 namespace platform {
 
+// A colour channel clamped to [0, 1] as a byte; NaN gives 0.
+inline Uint8 ChannelByte(float channel) {
+    return channel > 0 ? static_cast<Uint8>(math::Clamp01(channel) * 255.0f + 0.5f) : 0;
+}
+
 // Pixels of an image, kept on the CPU so its size is known without a window. Textures loaded from
 // files come from Resources::Load<Texture>; run-time textures belong to whoever holds the pointer.
 // Pixel coordinates have their origin at the bottom-left, y up.

@@ -19,13 +19,8 @@ constexpr int kMaxRasterSide = 4096;
 constexpr int kTextSizeStep = 8;
 constexpr int kMaxTextSize = 512;
 
-Uint8 ToByte(float channel) {
-    return static_cast<Uint8>(math::Clamp01(channel) * 255.0f + 0.5f);
-}
-
-bool Finite(Vec2 p) {
-    return std::isfinite(p.x) && std::isfinite(p.y);
-}
+// Farther coordinates are not drawn: SDL turns them into ints.
+constexpr float kMaxCoordinate = 1 << 24;
 
 float Length(SDL_FPoint v) {
     return std::hypot(v.x, v.y);
@@ -63,7 +58,7 @@ void SdlRenderer::RenderWorld() {
     const Color clear = camera ? camera->ClearColor() : Color::Black();
     SDL_RenderSetClipRect(renderer_, nullptr);
     clips_.clear();
-    SDL_SetRenderDrawColor(renderer_, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), 255);
+    SDL_SetRenderDrawColor(renderer_, ChannelByte(clear.r), ChannelByte(clear.g), ChannelByte(clear.b), 255);
     SDL_RenderClear(renderer_);
     DrawList::Collect(camera.Get()).Draw(*this);
     EndFrame();
@@ -73,6 +68,21 @@ float SdlRenderer::OutputHeight() const {
     int w = 1, h = 1;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     return static_cast<float>(h);
+}
+
+bool SdlRenderer::Visible(const SDL_FPoint* points, int count) const {
+    int w = 1, h = 1;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    float left = kMaxCoordinate, right = -kMaxCoordinate, top = kMaxCoordinate, bottom = -kMaxCoordinate;
+    for (int i = 0; i < count; ++i) {
+        const SDL_FPoint p = points[i];
+        if (!(std::fabs(p.x) <= kMaxCoordinate) || !(std::fabs(p.y) <= kMaxCoordinate)) return false;
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    return right > 0 && left < w && bottom > 0 && top < h;
 }
 
 const SdlRenderer::GpuCopy* SdlRenderer::Upload(const Texture& texture, int level) {
@@ -116,12 +126,11 @@ bool SdlRenderer::ClippedAway() const {
 
 void SdlRenderer::DrawTexture(const Texture& texture, Rect source, const Quad& quad, Color tint) {
     if (ClippedAway()) return;
-    for (Vec2 p : quad)
-        if (!Finite(p)) return;
     const float height = OutputHeight();
     SDL_FPoint p[4];
     for (int i = 0; i < 4; ++i)
         p[i] = {quad[i].x, height - quad[i].y};
+    if (!Visible(p, 4)) return;
     const SDL_FPoint u{p[1].x - p[0].x, p[1].y - p[0].y};
     const SDL_FPoint v{p[3].x - p[0].x, p[3].y - p[0].y};
     const float lengthU = Length(u), lengthV = Length(v);
@@ -136,7 +145,7 @@ void SdlRenderer::DrawTexture(const Texture& texture, Rect source, const Quad& q
     const SDL_Rect src{math::RoundHalfEvenToInt(source.x * s), math::RoundHalfEvenToInt(top * s),
                        math::RoundHalfEvenToInt(source.width * s),
                        math::RoundHalfEvenToInt(source.height * s)};
-    const SDL_Color color{ToByte(tint.r), ToByte(tint.g), ToByte(tint.b), ToByte(tint.a)};
+    const SDL_Color color{ChannelByte(tint.r), ChannelByte(tint.g), ChannelByte(tint.b), ChannelByte(tint.a)};
 
     // A rectangle (rotated or mirrored) takes the copy path; any other shape is drawn as two triangles.
     const float dot = u.x * v.x + u.y * v.y;
@@ -166,11 +175,11 @@ void SdlRenderer::DrawTexture(const Texture& texture, Rect source, const Quad& q
 
 void SdlRenderer::FillRect(Rect rect, Color color) {
     const SDL_FRect r{rect.x, OutputHeight() - rect.yMax(), rect.width, rect.height};
-    if (ClippedAway() || !std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.w) ||
-        !std::isfinite(r.h))
-        return;
+    const SDL_FPoint corners[2] = {{r.x, r.y}, {r.x + r.w, r.y + r.h}};
+    if (ClippedAway() || !Visible(corners, 2)) return;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
+    SDL_SetRenderDrawColor(renderer_, ChannelByte(color.r), ChannelByte(color.g), ChannelByte(color.b),
+                           ChannelByte(color.a));
     SDL_RenderFillRectF(renderer_, &r);
 }
 
@@ -217,9 +226,10 @@ const SdlRenderer::TextCopy* SdlRenderer::RenderText(const std::string& text, co
 void SdlRenderer::DrawText(std::string_view text, const TextStyle& style, Rect box) {
     if (ClippedAway()) return;
     const std::string valid = ValidUtf8(text);
-    if (valid.empty() || !(style.pixelSize >= 1) || !std::isfinite(style.pixelSize)) return;
+    if (valid.empty() || !(style.pixelSize >= 1) || !(style.pixelSize <= kMaxCoordinate)) return;
     const int size =
-        std::min(kMaxTextSize, static_cast<int>(std::ceil(style.pixelSize / kTextSizeStep)) * kTextSizeStep);
+        static_cast<int>(std::ceil(std::min<float>(style.pixelSize, kMaxTextSize) / kTextSizeStep)) *
+        kTextSizeStep;
     const TextCopy* copy = RenderText(valid, style, size);
     if (!copy) return;
     const float scale = style.pixelSize / static_cast<float>(size);
@@ -229,9 +239,11 @@ void SdlRenderer::DrawText(std::string_view text, const TextStyle& style, Rect b
     const float x = column == 0 ? box.x : column == 1 ? box.x + (box.width - w) / 2 : box.xMax() - w;
     const float bottom = row == 0 ? box.yMax() - h : row == 1 ? box.y + (box.height - h) / 2 : box.y;
     const SDL_FRect dst{x, OutputHeight() - bottom - h, w, h};
-    if (!std::isfinite(dst.x) || !std::isfinite(dst.y)) return;
-    SDL_SetTextureColorMod(copy->gpu, ToByte(style.color.r), ToByte(style.color.g), ToByte(style.color.b));
-    SDL_SetTextureAlphaMod(copy->gpu, ToByte(style.color.a));
+    const SDL_FPoint corners[2] = {{dst.x, dst.y}, {dst.x + w, dst.y + h}};
+    if (!Visible(corners, 2)) return;
+    SDL_SetTextureColorMod(copy->gpu, ChannelByte(style.color.r), ChannelByte(style.color.g),
+                           ChannelByte(style.color.b));
+    SDL_SetTextureAlphaMod(copy->gpu, ChannelByte(style.color.a));
     SDL_RenderCopyF(renderer_, copy->gpu, nullptr, &dst);
 }
 

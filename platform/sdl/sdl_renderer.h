@@ -53,6 +53,8 @@ class SdlRenderer : public DrawContext {
     TTF_Font* OpenFont(const std::filesystem::path& file, int size);
     const TextCopy* RenderText(const std::string& text, const TextStyle& style, int size);
     float OutputHeight() const;
+    // Finite, within SDL's reach and overlapping the output.
+    bool Visible(const SDL_FPoint* points, int count) const;
     // An empty clip rectangle hides everything (SDL would treat it as no clipping).
     bool ClippedAway() const;
 

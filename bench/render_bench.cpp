@@ -1,0 +1,132 @@
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/headless/test_world.h"
+#include "platform/random.h"
+#include "platform/render2d.h"
+#include "platform/sdl/sdl_renderer.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr int kWidth = 1080, kHeight = 1920;
+constexpr Color kTint{1, 0.8f, 0.6f, 0.7f};
+
+// A 1080x1920 software-rendered screen at 100 pixels per world unit, with N tinted,
+// half-transparent 64x64 sprites scattered over it.
+struct SpriteScene {
+    explicit SpriteScene(int count) : tw(Screen()) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        auto camera = Object::Create("Main Camera");
+        camera->transform().SetPosition({0, 0, -10});
+        auto c = camera->AddComponent<Camera>();
+        c->SetMain(true);
+        c->SetOrthographicSize(kHeight / 200.0f);
+        c->SetClearMode(CameraClearMode::SolidColor);
+        texture = Texture::Create(64, 64);
+        auto sprite = Sprite::Create(texture, {0, 0, 64, 64}, {0.5f, 0.5f}, 100);
+        for (int i = 0; i < count; ++i) {
+            auto object = Object::Create("sprite");
+            object->transform().SetPosition({Random::Range(-5.0f, 5.0f), Random::Range(-9.0f, 9.0f), 0});
+            auto r = object->AddComponent<SpriteRenderer>();
+            r->SetSprite(sprite);
+            r->SetColor(kTint);
+            r->SetSortingOrder(Random::Range(0, 100));
+        }
+    }
+    ~SpriteScene() {
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+    static headless::TestWorld::Options Screen() {
+        headless::TestWorld::Options options;
+        options.width = kWidth;
+        options.height = kHeight;
+        return options;
+    }
+
+    headless::TestWorld tw;
+    SDL_Surface* surface;
+    SDL_Renderer* renderer;
+    std::shared_ptr<Texture> texture;
+};
+
+void ReportFrames(benchmark::State& state) {
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// Our layer: collect, sort and draw the scene through the SDL renderer.
+void BM_DrawSpritesOurRenderer(benchmark::State& state) {
+    SpriteScene scene(static_cast<int>(state.range(0)));
+    sdl::SdlRenderer drawer(scene.renderer);
+    for (auto _ : state) {
+        drawer.RenderWorld();
+        SDL_RenderFlush(scene.renderer);
+    }
+    ReportFrames(state);
+}
+BENCHMARK(BM_DrawSpritesOurRenderer)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The same sprites drawn by a bare SDL loop from precomputed rectangles, in the same order.
+void BM_DrawSpritesBareSdl(benchmark::State& state) {
+    SpriteScene scene(static_cast<int>(state.range(0)));
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(scene.renderer, scene.texture->surface());
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    std::vector<SDL_FRect> rects;
+    const Ref<Camera> camera = Camera::Main();
+    for (const auto& r : Object::FindAllOfType<SpriteRenderer>()) {
+        const Vec3 p = camera->WorldToScreenPoint(r->transform().position());
+        rects.push_back({p.x - 32, kHeight - p.y - 32, 64, 64});
+    }
+    for (auto _ : state) {
+        SDL_SetRenderDrawColor(scene.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(scene.renderer);
+        for (const SDL_FRect& rect : rects) {
+            SDL_SetTextureColorMod(texture, 255, 204, 153);
+            SDL_SetTextureAlphaMod(texture, 179);
+            SDL_RenderCopyF(scene.renderer, texture, nullptr, &rect);
+        }
+        SDL_RenderFlush(scene.renderer);
+    }
+    SDL_DestroyTexture(texture);
+    ReportFrames(state);
+}
+BENCHMARK(BM_DrawSpritesBareSdl)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Gathering the renderers into a draw list and sorting it.
+void BM_CollectDrawList(benchmark::State& state) {
+    SpriteScene scene(static_cast<int>(state.range(0)));
+    const Ref<Camera> camera = Camera::Main();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DrawList::Collect(camera.Get()));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CollectDrawList)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// Sorting alone, from the unsorted gathering order.
+void BM_SortDrawList(benchmark::State& state) {
+    SpriteScene scene(static_cast<int>(state.range(0)));
+    const ViewMapping view = Camera::Main()->Mapping();
+    DrawList unsorted;
+    for (const auto& r : Object::FindAllOfType<SpriteRenderer>())
+        r->AddTo(unsorted, view);
+    for (auto _ : state) {
+        state.PauseTiming();
+        DrawList list = unsorted;
+        state.ResumeTiming();
+        list.Sort();
+        benchmark::DoNotOptimize(list.entries().data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SortDrawList)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

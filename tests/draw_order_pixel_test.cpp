@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "platform/headless/test_world.h"
+#include "platform/render2d.h"
+#include "platform/sdl/sdl_renderer.h"
+#include "platform/text_mesh.h"
+
+using namespace platform;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+    friend bool operator==(Rgb, Rgb) = default;
+    friend std::ostream& operator<<(std::ostream& os, Rgb c) {
+        return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+    }
+};
+
+constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kBlack{0, 0, 0};
+constexpr Color kRedColor{1, 0, 0, 1}, kGreenColor{0, 1, 0, 1}, kBlueColor{0, 0, 1, 1};
+
+// A 100x200 software-rendered screen; the main camera shows 100 pixels per world unit with the
+// world origin at the centre.
+class DrawOrderPixelTest : public ::testing::Test {
+  protected:
+    static constexpr int kWidth = 100, kHeight = 200;
+
+    DrawOrderPixelTest() {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
+        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        drawer_ = std::make_unique<sdl::SdlRenderer>(renderer_);
+        auto object = Object::Create("Main Camera");
+        object->transform().SetPosition({0, 0, -10});
+        camera_ = object->AddComponent<Camera>();
+        camera_->SetMain(true);
+        camera_->SetOrthographicSize(1);
+        camera_->SetClearMode(CameraClearMode::SolidColor);
+        camera_->SetBackgroundColor(Color::Black());
+    }
+    ~DrawOrderPixelTest() override {
+        drawer_.reset();
+        SDL_DestroyRenderer(renderer_);
+        SDL_FreeSurface(surface_);
+    }
+
+    // A one-unit square of one colour.
+    Ref<SpriteRenderer> AddSquare(Color color, Vec3 position, const std::string& layer = "Default",
+                                  int order = 0) {
+        auto object = Object::Create("square");
+        object->transform().SetPosition(position);
+        auto renderer = object->AddComponent<SpriteRenderer>();
+        renderer->SetSprite(Sprite::Create(Texture::Create(1, 1, color), {0, 0, 1, 1}, {0.5f, 0.5f}, 1));
+        renderer->SetSortingLayerName(layer);
+        renderer->SetSortingOrder(order);
+        return renderer;
+    }
+
+    void Render() { drawer_->RenderWorld(); }
+
+    // The pixel at screen point (x, y), origin bottom-left.
+    Rgb PixelAt(int x, int y) {
+        Uint8 p[4] = {};
+        const SDL_Rect one{x, kHeight - 1 - y, 1, 1};
+        SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_RGBA32, p, 4);
+        return {p[0], p[1], p[2]};
+    }
+    Rgb Centre() { return PixelAt(kWidth / 2, kHeight / 2); }
+
+    static headless::TestWorld::Options Screen() {
+        headless::TestWorld::Options options;
+        options.width = kWidth;
+        options.height = kHeight;
+        return options;
+    }
+
+    headless::TestWorld tw{Screen()};
+    SDL_Surface* surface_;
+    SDL_Renderer* renderer_;
+    std::unique_ptr<sdl::SdlRenderer> drawer_;
+    Ref<Camera> camera_;
+};
+
+}  // namespace
+
+TEST_F(DrawOrderPixelTest, TheSortingRuleDecidesWhichSquareShows) {
+    struct Square {
+        Color color;
+        float z;
+        const char* layer;
+        int order;
+    };
+    struct Case {
+        const char* what;
+        Square first, second;
+        Rgb shown;
+    };
+    const Case cases[] = {
+        {"layer beats order", {kRedColor, 0, "UI", 0}, {kGreenColor, 0, "Gameplay", 5000}, kRed},
+        {"order beats depth", {kRedColor, 5, "Gameplay", 3}, {kGreenColor, -5, "Gameplay", 2}, kRed},
+        {"depth beats creation", {kRedColor, -1, "Default", 0}, {kGreenColor, 1, "Default", 0}, kRed},
+        {"creation breaks ties", {kRedColor, 0, "UI", 7}, {kGreenColor, 0, "UI", 7}, kGreen},
+    };
+    for (const auto& c : cases) {
+        auto a = AddSquare(c.first.color, {0, 0, c.first.z}, c.first.layer, c.first.order);
+        auto b = AddSquare(c.second.color, {0, 0, c.second.z}, c.second.layer, c.second.order);
+        Render();
+        EXPECT_EQ(Centre(), c.shown) << c.what;
+        Object::DestroyImmediate(a->objectRef());
+        Object::DestroyImmediate(b->objectRef());
+    }
+}
+
+TEST_F(DrawOrderPixelTest, ExternalEntriesInterleaveAndOverlaysDrawLast) {
+    AddSquare(kRedColor, {0, 0, 0}, "UI", 2000);
+    const int hook = RenderHooks::Add([](DrawList& list, const Camera*) {
+        // A screen overlay over the left half, a canvas below the square over the right half.
+        list.Add({.layerRank = 0, .overlay = true, .draw = [](DrawContext& context) {
+                      context.FillRect({0, 0, 50, 200}, {0, 0, 1, 1});
+                  }});
+        list.Add({.layerRank = SortingLayer::Rank("UI"), .order = 1999, .draw = [](DrawContext& context) {
+                      context.FillRect({50, 0, 50, 200}, {0, 1, 0, 1});
+                  }});
+    });
+    Render();
+    RenderHooks::Remove(hook);
+    EXPECT_EQ(PixelAt(25, 100), kBlue);
+    EXPECT_EQ(PixelAt(75, 100), kRed);
+    EXPECT_EQ(PixelAt(75, 20), kGreen);
+}
+
+TEST_F(DrawOrderPixelTest, TintAndAlphaApplyAndColoursClampWhenDrawn) {
+    auto white = AddSquare(Color::White(), {-0.25f, 0, 0});
+    white->transform().SetLocalScale({0.5f, 1, 1});
+    white->SetColor({1, 0, 0, 0.5f});
+    auto bright = AddSquare(Color::White(), {0.25f, 0, 0});
+    bright->transform().SetLocalScale({0.5f, 1, 1});
+    bright->SetColor({3, -2, 0, 7});
+    Render();
+    const Rgb half = PixelAt(25, 100);
+    EXPECT_NEAR(half.r, 128, 2);
+    EXPECT_EQ(half.g, 0);
+    EXPECT_EQ(PixelAt(75, 100), kRed);
+}
+
+TEST_F(DrawOrderPixelTest, ClearColourComesFromTheMainCamera) {
+    camera_->SetBackgroundColor(kBlueColor);
+    Render();
+    EXPECT_EQ(Centre(), kBlue);
+    camera_->SetClearMode(CameraClearMode::Nothing);
+    Render();
+    EXPECT_EQ(Centre(), kBlack);
+    camera_->SetClearMode(CameraClearMode::SolidColor);
+    camera_->SetEnabled(false);
+    Render();
+    EXPECT_EQ(Centre(), kBlack);
+}
+
+TEST_F(DrawOrderPixelTest, RotatedScaledAndShearedSpritesCoverTheirWorldCorners) {
+    // Two units wide, a tenth high, turned upright: a vertical bar through the centre.
+    auto bar = AddSquare(kRedColor, {0, 0, 0});
+    bar->transform().SetLocalScale({2, 0.1f, 1});
+    bar->transform().SetLocalRotationZ(90);
+    Render();
+    EXPECT_EQ(PixelAt(50, 100), kRed);
+    EXPECT_EQ(PixelAt(50, 190), kRed);
+    EXPECT_EQ(PixelAt(10, 100), kBlack);
+    EXPECT_EQ(PixelAt(60, 100), kBlack);
+
+    // A rotated child of a squashed parent is a parallelogram.
+    Object::DestroyImmediate(bar->objectRef());
+    auto parent = Object::Create("parent");
+    parent->transform().SetLocalScale({1, 0.5f, 1});
+    auto diamond = AddSquare(kGreenColor, {0, 0, 0});
+    diamond->object().SetParent(parent, false);
+    diamond->transform().SetLocalRotationZ(45);
+    Render();
+    EXPECT_EQ(Centre(), kGreen);
+    EXPECT_EQ(PixelAt(50, 100 + 30), kGreen);
+    EXPECT_EQ(PixelAt(50, 100 + 40), kBlack);
+    EXPECT_EQ(PixelAt(95, 100), kGreen);
+    EXPECT_EQ(PixelAt(95, 115), kBlack);
+}
+
+TEST_F(DrawOrderPixelTest, MirroredSpritesFlipTheImage) {
+    // Red, green along the bottom; blue, white along the top.
+    auto texture = Texture::Create(2, 2, kRedColor);
+    texture->SetPixel(1, 0, kGreenColor);
+    texture->SetPixel(0, 1, kBlueColor);
+    texture->SetPixel(1, 1, Color::White());
+    auto object = Object::Create("quarters");
+    auto renderer = object->AddComponent<SpriteRenderer>();
+    renderer->SetSprite(Sprite::Create(texture, {0, 0, 2, 2}, {0.5f, 0.5f}, 1));
+    constexpr Rgb kWhite{255, 255, 255};
+    struct Case {
+        Vec3 scale;
+        Rgb bottomLeft, bottomRight, topLeft;
+    };
+    const Case cases[] = {
+        {{0.5f, 0.5f, 1}, kRed, kGreen, kBlue},
+        {{-0.5f, 0.5f, 1}, kGreen, kRed, kWhite},
+        {{0.5f, -0.5f, 1}, kBlue, kWhite, kRed},
+        {{-0.5f, -0.5f, 1}, kWhite, kBlue, kGreen},
+    };
+    for (const auto& c : cases) {
+        object->transform().SetLocalScale(c.scale);
+        Render();
+        EXPECT_EQ(PixelAt(10, 60), c.bottomLeft) << c.scale.x << ", " << c.scale.y;
+        EXPECT_EQ(PixelAt(90, 60), c.bottomRight) << c.scale.x << ", " << c.scale.y;
+        EXPECT_EQ(PixelAt(10, 140), c.topLeft) << c.scale.x << ", " << c.scale.y;
+    }
+}
+
+TEST_F(DrawOrderPixelTest, AppliedPixelEditsReachTheScreen) {
+    auto square = AddSquare(kRedColor, {0, 0, 0});
+    Render();
+    EXPECT_EQ(Centre(), kRed);
+    const auto& texture = square->sprite()->texture();
+    texture->SetPixel(0, 0, kBlueColor);
+    Render();
+    EXPECT_EQ(Centre(), kRed);
+    texture->Apply();
+    Render();
+    EXPECT_EQ(Centre(), kBlue);
+}
+
+TEST_F(DrawOrderPixelTest, ClipRectanglesNestAndAnEmptyOneHidesEverything) {
+    const int hook = RenderHooks::Add([](DrawList& list, const Camera*) {
+        list.Add({.draw = [](DrawContext& context) {
+            context.PushClip({0, 0, 60, 200});
+            context.PushClip({40, 0, 60, 100});
+            context.FillRect({0, 0, 100, 200}, {0, 1, 0, 1});
+            context.PushClip({200, 200, 10, 10});
+            context.FillRect({0, 0, 100, 200}, {0, 0, 1, 1});
+            context.PopClip();
+            context.PopClip();
+            context.PopClip();
+            context.FillRect({0, 190, 10, 10}, {1, 0, 0, 1});
+        }});
+    });
+    Render();
+    RenderHooks::Remove(hook);
+    EXPECT_EQ(PixelAt(50, 50), kGreen);
+    EXPECT_EQ(PixelAt(30, 50), kBlack);
+    EXPECT_EQ(PixelAt(70, 50), kBlack);
+    EXPECT_EQ(PixelAt(50, 150), kBlack);
+    EXPECT_EQ(PixelAt(5, 195), kRed);
+}
+
+TEST_F(DrawOrderPixelTest, WorldTextDrawsAroundItsAnchorAndSurvivesBrokenText) {
+    auto text = Object::Create("CelebrationText")->AddComponent<TextMesh>();
+    text->SetText("\xE2\x96\x88\xE2\x96\x88\xFF\xE2\x96");
+    text->SetFontSize(120);
+    text->SetCharacterSize(0.05f);
+    text->SetAnchor(TextAnchor::MiddleCenter);
+    text->SetAlignment(TextAlignment::Center);
+    text->SetBold(true);
+    text->SetColor({0, 1, 0, 1});
+    Render();
+    // Two full blocks, about 60 pixels high, centred on the object.
+    EXPECT_EQ(Centre(), kGreen);
+    EXPECT_EQ(PixelAt(50, 180), kBlack);
+    text->SetAnchor(TextAnchor::LowerLeft);
+    Render();
+    EXPECT_EQ(PixelAt(40, 120), kBlack);
+    EXPECT_EQ(PixelAt(60, 120), kGreen);
+}
+
+TEST_F(DrawOrderPixelTest, NonFiniteAndHugeValuesDrawNothingAndNothingElseIsLost) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::nanf("");
+    AddSquare(kRedColor, {0, 0, 0}, "Default", -1);
+    AddSquare(kGreenColor, {1e30f, 0, 0}, "UI");
+    AddSquare(kGreenColor, {0, 0, 0}, "UI")->transform().SetLocalScale({inf, 1, 1});
+    AddSquare(kGreenColor, {0, 0, 0}, "UI")->transform().SetLocalScale({1e12f, 1e12f, 1});
+    AddSquare(kGreenColor, {0, 0, 0}, "UI")->SetColor({nan, nan, nan, nan});
+    auto text = Object::Create("huge")->AddComponent<TextMesh>();
+    text->SetText("big");
+    text->transform().SetLocalScale({1e20f, 1e20f, 1});
+    const int hook = RenderHooks::Add([nan, inf](DrawList& list, const Camera*) {
+        list.Add({.layerRank = 2, .draw = [nan, inf](DrawContext& context) {
+                      context.FillRect({nan, 0, 10, 10}, {0, 1, 0, 1});
+                      context.FillRect({-inf, -inf, inf, inf}, {0, 1, 0, 1});
+                      context.PushClip({nan, nan, 1e30f, -1e30f});
+                      context.PopClip();
+                  }});
+    });
+    Render();
+    EXPECT_EQ(Centre(), kRed);
+    camera_->SetOrthographicSize(0);
+    Render();
+    RenderHooks::Remove(hook);
+    EXPECT_EQ(Centre(), kBlack);
+}
