@@ -1,16 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <string>
 
 #include "platform/headless/test_world.h"
 #include "platform/render2d.h"
+#include "platform/resources.h"
+#include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/text_mesh.h"
+#include "temp_dir.h"
+#include "test_window.h"
 
 using namespace platform;
 
@@ -297,4 +303,81 @@ TEST_F(DrawOrderPixelTest, NonFiniteAndHugeValuesDrawNothingAndNothingElseIsLost
     Render();
     RenderHooks::Remove(hook);
     EXPECT_EQ(Centre(), kBlack);
+}
+
+// The window backend draws the same list: its screenshot shows the camera's background and a sprite.
+TEST(WindowDrawingTest, TheScreenshotShowsWhatTheWindowDrew) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    std::string error;
+    std::unique_ptr<sdl::SdlBackend> backend;
+    IgnoringDisplayLeaks([&] { backend = sdl::SdlBackend::Open({100, 200, "test"}, error); });
+    ASSERT_TRUE(backend) << error;
+    World world(backend.get());
+    auto cameraObject = Object::Create("Main Camera");
+    cameraObject->transform().SetPosition({0, 0, -10});
+    auto camera = cameraObject->AddComponent<Camera>();
+    camera->SetMain(true);
+    camera->SetOrthographicSize(1);
+    camera->SetClearMode(CameraClearMode::SolidColor);
+    camera->SetBackgroundColor(kBlueColor);
+    auto square = Object::Create("square")->AddComponent<SpriteRenderer>();
+    square->SetSprite(Sprite::Create(Texture::Create(1, 1, kRedColor), {0, 0, 1, 1}, {0.5f, 0.5f}, 1));
+    square->transform().SetLocalScale({0.5f, 0.5f, 1});
+
+    TempDir dir;
+    const auto shot = dir / "frame.png";
+    backend->RequestScreenshot(shot.string());
+    // The first upload goes through the display's driver; the software path is leak-checked above.
+    IgnoringDisplayLeaks([&] { world.Frame(); });
+    SDL_Surface* loaded = IMG_Load(shot.c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    auto at = [&](int x, int y) {
+        const Uint8* p = static_cast<const Uint8*>(image->pixels) + (image->h - 1 - y) * image->pitch + x * 4;
+        return Rgb{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(at(50, 100), kRed);
+    EXPECT_EQ(at(5, 5), kBlue);
+    SDL_FreeSurface(image);
+}
+
+TEST_F(DrawOrderPixelTest, SpriteRectsPickTheirPartOfTheImageAtEveryRasterScale) {
+    // Quarters of a 16x16 vector image: red, green along the bottom; blue, white along the top.
+    TempDir dir;
+    dir.Write("Sprites/quarters.svg",
+              R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBox="0 0 16 16">)"
+              R"(<rect x="0" y="8" width="8" height="8" fill="#ff0000"/>)"
+              R"(<rect x="8" y="8" width="8" height="8" fill="#00ff00"/>)"
+              R"(<rect x="0" y="0" width="8" height="8" fill="#0000ff"/>)"
+              R"(<rect x="8" y="0" width="8" height="8" fill="#ffffff"/>)"
+              "</svg>");
+    Resources::SetRoot(dir.Path());
+    auto image = Resources::Load<Texture>("Sprites/quarters");
+    Resources::SetRoot(CORVANTH_RESOURCES_DIR);
+    ASSERT_TRUE(image);
+    ASSERT_TRUE(image->scalable());
+    constexpr Rgb kWhite{255, 255, 255};
+    struct Case {
+        Rect rect;
+        float drawnPixels;
+        Rgb lowLeft, highRight;
+    };
+    const Case cases[] = {
+        {{0, 0, 16, 16}, 100, kRed, kWhite},  // drawn larger than the image
+        {{0, 0, 16, 16}, 6, kRed, kWhite},    // and smaller
+        {{8, 0, 8, 16}, 100, kGreen, kWhite}, {{0, 8, 16, 8}, 100, kBlue, kWhite},
+        {{0, 0, 8, 8}, 100, kRed, kRed},
+    };
+    auto renderer = Object::Create("quarters")->AddComponent<SpriteRenderer>();
+    for (const auto& c : cases) {
+        renderer->SetSprite(Sprite::Create(image, c.rect, {0.5f, 0.5f}, 1));
+        const float scale = c.drawnPixels / 100 / c.rect.width;
+        renderer->transform().SetLocalScale({scale, scale, 1});
+        Render();
+        const int dx = static_cast<int>(c.drawnPixels * 0.35f);
+        const int dy = static_cast<int>(c.drawnPixels * c.rect.height / c.rect.width * 0.35f);
+        EXPECT_EQ(PixelAt(50 - dx, 100 - dy), c.lowLeft) << c.rect.x << ", " << c.rect.y;
+        EXPECT_EQ(PixelAt(50 + dx, 100 + dy), c.highRight) << c.rect.x << ", " << c.rect.y;
+    }
 }

@@ -7,10 +7,7 @@
 
 #include "platform/sdl/sdl_backend.h"
 #include "temp_dir.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "test_window.h"
 
 using namespace platform;
 
@@ -19,13 +16,7 @@ TEST(SdlWindowTest, OpensAWindowRunsFramesAndWritesAScreenshot) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     std::string error;
     std::unique_ptr<sdl::SdlBackend> backend;
-    {
-#if defined(__SANITIZE_ADDRESS__)
-        // The display libraries keep allocations for the life of the process.
-        __lsan::ScopedDisabler keepDisplayLibrariesQuiet;
-#endif
-        backend = sdl::SdlBackend::Open({360, 640, "test"}, error);
-    }
+    IgnoringDisplayLeaks([&] { backend = sdl::SdlBackend::Open({360, 640, "test"}, error); });
     ASSERT_TRUE(backend) << error;
     World world(backend.get());
     world.Frame();
