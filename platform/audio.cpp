@@ -67,7 +67,7 @@ void AudioSource::ForEachVoice(void (*fn)(AudioOutput&, int)) {
 }
 
 void AudioSource::Play() {
-    if (!clip) return;
+    if (!clip || !IsActiveAndEnabled()) return;
     if (AudioOutput* out = Audio::Output()) {
         if (voice_) out->Stop(voice_);
         voice_ = out->Start(*clip, loop, Heard(1));
@@ -100,7 +100,7 @@ void AudioSource::Stop() {
 }
 
 void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale) {
-    if (!oneShot) return;
+    if (!oneShot || !IsActiveAndEnabled()) return;
     volumeScale = std::max(volumeScale, 0.0f);
     OneShot s{oneShot, volumeScale};
     if (AudioOutput* out = Audio::Output()) s.voice = out->Start(*oneShot, false, Heard(volumeScale));

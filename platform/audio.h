@@ -97,7 +97,8 @@ class AudioSource : public Component {
     // Clamped to 0..1.
     void SetVolume(float volume);
 
-    // Starts the clip from the beginning, also when it is already playing; nothing without a clip.
+    // Starts the clip from the beginning, also when it is already playing. Nothing without a clip or on
+    // a switched-off source or inactive object (as for one-shots).
     void Play();
     // Pauses the clip and the one-shots of this source.
     void Pause();

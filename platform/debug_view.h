@@ -15,8 +15,8 @@ struct DebugLine {
     float seconds = 0;
 };
 
-// Coloured lines drawn for a given time, a debug aid with no effect on play. The renderer may show
-// them; nothing else reads them.
+// Coloured lines drawn for a given time, a debug aid with no effect on play. Debug builds draw them
+// over everything else, two pixels wide; release builds only keep the list.
 class DebugView {
   public:
     // A line of zero or negative duration is shown in the current frame only.

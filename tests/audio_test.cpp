@@ -154,7 +154,7 @@ TEST_F(AudioTest, AllActiveListsSourcesOnActiveObjectsInCreationOrder) {
     EXPECT_EQ(names, (std::vector<std::string>{"a", "off"}));
 }
 
-TEST_F(AudioTest, SwitchingASourceOffOrDeactivatingItsObjectStopsIt) {
+TEST_F(AudioTest, ASwitchedOffOrInactiveSourceStopsAndDoesNotPlay) {
     auto s = Source();
     s->Play();
     s->PlayOneShot(s->clip);
@@ -162,10 +162,18 @@ TEST_F(AudioTest, SwitchingASourceOffOrDeactivatingItsObjectStopsIt) {
     EXPECT_FALSE(s->isPlaying());
     EXPECT_EQ(s->oneShotsPlaying(), 0);
 
-    s->SetEnabled(true);
     s->Play();
+    s->PlayOneShot(s->clip);
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_EQ(s->oneShotsPlaying(), 0);
+
+    s->SetEnabled(true);
+    EXPECT_TRUE(s->isPlaying());  // started on enable
     s->object().SetActive(false);
     EXPECT_FALSE(s->isPlaying());
+    s->Play();
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_EQ(capture.Plays().size(), 3u);
 }
 
 TEST_F(AudioTest, PlayOnStartStartsTheClipWhenTheSceneEnablesTheSource) {

@@ -19,6 +19,23 @@ platform::Ref<AudioSource> AddSource(platform::Object& owner, bool loop) {
     return source;
 }
 
+// The 20 ms vibration through Android's vibrator service, looked up anew at every call. False when
+// a step fails; a missing service or a device without a vibrator is no failure, just no vibration.
+bool TryAndroidVibration() {
+    using platform::Android;
+    const auto activity = Android::CurrentActivity();
+    if (!activity) return false;
+    const auto service = Android::Call(*activity, "getSystemService", {std::string("vibrator")});
+    if (!service) return false;
+    if (std::holds_alternative<std::monostate>(*service)) return true;
+    const auto* vibrator = std::get_if<platform::AndroidObject>(&*service);
+    if (!vibrator) return false;
+    const auto hasVibrator = Android::Call(*vibrator, "hasVibrator", {});
+    const bool* present = hasVibrator ? std::get_if<bool>(&*hasVibrator) : nullptr;
+    if (!present) return false;
+    return !*present || Android::Call(*vibrator, "vibrate", {20LL}).has_value();
+}
+
 void WriteBool(const char* key, bool value) {
     Prefs::SetInt(key, value ? 1 : 0);
     Prefs::Save();
@@ -119,22 +136,9 @@ void AudioManager::SaveSettings() {
     Prefs::Save();
 }
 
-// Every call looks the activity and the service up again. A service that is nothing or a device
-// without a vibrator gives no vibration; any failure on the way gives the generic one.
 void AudioManager::VibrateLight() {
-    using platform::Android;
-    using platform::AndroidObject;
     if (VibrationMuted()) return;
-    const auto activity = Android::CurrentActivity();
-    if (!activity) return platform::Vibration::Vibrate();
-    const auto service = Android::Call(*activity, "getSystemService", {std::string("vibrator")});
-    if (service && std::holds_alternative<std::monostate>(*service)) return;
-    if (!service || !std::holds_alternative<AndroidObject>(*service)) return platform::Vibration::Vibrate();
-    const AndroidObject vibrator = std::get<AndroidObject>(*service);
-    const auto hasVibrator = Android::Call(vibrator, "hasVibrator", {});
-    if (!hasVibrator || !std::holds_alternative<bool>(*hasVibrator)) return platform::Vibration::Vibrate();
-    if (!std::get<bool>(*hasVibrator)) return;
-    if (!Android::Call(vibrator, "vibrate", {20LL})) platform::Vibration::Vibrate();
+    if (!TryAndroidVibration()) platform::Vibration::Vibrate();
 }
 
 bool AudioManager::BGMMuted() const {
