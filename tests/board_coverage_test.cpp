@@ -49,13 +49,13 @@ TEST(BoardCoverageTest, LayerOneTileCoversFourCellsBelow) {
     Tiles tiles;
     for (int y = -1; y <= 2; ++y)
         for (int x = -1; x <= 2; ++x)
-            tiles.push_back(std::make_shared<TileData>(0, platform::Vec3Int{x, y, 0},
-                                                       Vec3{static_cast<float>(x), static_cast<float>(y), 0}));
+            tiles.push_back(std::make_shared<TileData>(
+                0, platform::Vec3Int{x, y, 0}, Vec3{static_cast<float>(x), static_cast<float>(y), 0}));
     tiles.push_back(std::make_shared<TileData>(0, platform::Vec3Int{0, 0, 1}, Vec3{0.5f, 0.5f, 0}));
     ApplyCoverage(tiles);
     for (const auto& t : tiles) {
-        const bool under = t->position.z == 0 && t->position.x >= 0 && t->position.x <= 1 && t->position.y >= 0 &&
-                           t->position.y <= 1;
+        const bool under = t->position.z == 0 && t->position.x >= 0 && t->position.x <= 1 &&
+                           t->position.y >= 0 && t->position.y <= 1;
         EXPECT_EQ(t->isClickable, !under) << t->position.x << "," << t->position.y << "," << t->position.z;
     }
 }

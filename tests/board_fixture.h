@@ -29,7 +29,8 @@ class BoardFixture : public ::testing::Test {
         for (int i = 0; i < 3; ++i)
             skins.push_back(MakeSprite(256, 256, "skin" + std::to_string(i)));
         grid = platform::Object::Create("GridManager")->AddComponent<Velmora::Corvanth::Core::GridManager>();
-        builder = platform::Object::Create("LevelBuilder")->AddComponent<Velmora::Corvanth::Core::LevelBuilder>();
+        builder =
+            platform::Object::Create("LevelBuilder")->AddComponent<Velmora::Corvanth::Core::LevelBuilder>();
         builder->gridManager = grid;
         builder->tileTemplate = TileTemplate("Tile");
         builder->availableIcons = icons;
@@ -37,8 +38,9 @@ class BoardFixture : public ::testing::Test {
     ~BoardFixture() override { platform::Resources::SetRoot(CORVANTH_RESOURCES_DIR); }
 
     static std::shared_ptr<platform::Sprite> MakeSprite(int w, int h, std::string name) {
-        auto sprite = platform::Sprite::Create(platform::Texture::Create(w, h),
-                                               {0, 0, static_cast<float>(w), static_cast<float>(h)}, {0.5f, 0.5f});
+        auto sprite =
+            platform::Sprite::Create(platform::Texture::Create(w, h),
+                                     {0, 0, static_cast<float>(w), static_cast<float>(h)}, {0.5f, 0.5f});
         sprite->SetName(std::move(name));
         return sprite;
     }
@@ -80,8 +82,16 @@ class BoardFixture : public ::testing::Test {
             list += (list.empty() ? "" : ",") + std::string("{\"id\":") + std::to_string(t[0]) +
                     ",\"position\":{\"x\":" + std::to_string(t[1]) + ",\"y\":" + std::to_string(t[2]) +
                     ",\"z\":" + std::to_string(t[3]) + "}}";
-        resources.Write("Levels/Level_" + std::to_string(n) + ".json",
-                        "{\"levelName\":\"Level " + std::to_string(n) + "\",\"tiles\":[" + list + "]" + extra + "}");
+        resources.Write(
+            "Levels/Level_" + std::to_string(n) + ".json",
+            "{\"levelName\":\"Level " + std::to_string(n) + "\",\"tiles\":[" + list + "]" + extra + "}");
+    }
+
+    // Whether a log entry of this level has `part` in its text.
+    bool Mentions(platform::LogLevel level, std::string_view part) const {
+        for (const auto& e : tw.logs().Entries())
+            if (e.level == level && e.text.find(part) != std::string::npos) return true;
+        return false;
     }
 
     std::vector<platform::Ref<TileView>> Views() { return platform::Object::FindAllOfType<TileView>(); }

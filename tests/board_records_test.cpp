@@ -27,10 +27,24 @@ TEST(TileDataTest, NewRecordIsCoveredUntilCoverageRuns) {
 
 TEST(TileDataTest, BandsFromAssetNames) {
     const std::vector<std::pair<std::string, int>> cases = {
-        {"Level_1", 0},   {"Level_5", 0},     {"Level_6", 1},    {"Level_10", 1},  {"Level_11", 2},
-        {"Level_12_b", 2}, {"Level_16", 3},   {"Level_0", 0},    {"Level", 0},     {"", 0},
-        {"Level_x", 0},   {"Level_ 7 ", 1},   {"Level_+7", 1},   {"Level_-9", -2}, {"Level_+-9", 0},
-        {"Level_7x", 0},  {"Level_", 0},      {"Level_99999999999", 0},
+        {"Level_1", 0},
+        {"Level_5", 0},
+        {"Level_6", 1},
+        {"Level_10", 1},
+        {"Level_11", 2},
+        {"Level_12_b", 2},
+        {"Level_16", 3},
+        {"Level_0", 0},
+        {"Level", 0},
+        {"", 0},
+        {"Level_x", 0},
+        {"Level_ 7 ", 1},
+        {"Level_+7", 1},
+        {"Level_-9", -2},
+        {"Level_+-9", 0},
+        {"Level_7x", 0},
+        {"Level_", 0},
+        {"Level_99999999999", 0},
         {"Level_-2147483648", -429496729},
     };
     for (const auto& [name, band] : cases)
@@ -107,16 +121,18 @@ TEST_F(LevelAssetTest, LoadsFieldsAndTakesItsNameFromThePath) {
 }
 
 TEST_F(LevelAssetTest, NamedSpritesAndTemplateAreResolved) {
-    dir.Write("Backgrounds/bg_2.svg",
-              R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect width="8" height="8"/></svg>)");
-    dir.Write("Sprites/Icons/a.svg",
-              R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"><rect width="4" height="4"/></svg>)");
-    TileTemplateCatalog::Register(platform::Template("BigTile", [](auto parent) {
-        return platform::Object::Create("BigTile", parent);
-    }));
-    dir.Write("Levels/Level_2.json",
-              R"({"tiles":[],"backgroundImage":"Backgrounds/bg_2","allowedIcons":["Sprites/Icons/a","Sprites/Icons/a"],)"
-              R"("customTileTemplate":"BigTile"})");
+    dir.Write(
+        "Backgrounds/bg_2.svg",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect width="8" height="8"/></svg>)");
+    dir.Write(
+        "Sprites/Icons/a.svg",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"><rect width="4" height="4"/></svg>)");
+    TileTemplateCatalog::Register(platform::Template(
+        "BigTile", [](auto parent) { return platform::Object::Create("BigTile", parent); }));
+    dir.Write(
+        "Levels/Level_2.json",
+        R"({"tiles":[],"backgroundImage":"Backgrounds/bg_2","allowedIcons":["Sprites/Icons/a","Sprites/Icons/a"],)"
+        R"("customTileTemplate":"BigTile"})");
     const auto level = platform::Resources::Load<LevelDataSO>("Levels/Level_2");
     ASSERT_TRUE(level);
     EXPECT_EQ(level->levelName, "Level 1");
@@ -150,11 +166,9 @@ TEST_F(LevelAssetTest, DamagedAssetsAreRefusedWithAnErrorNamingThem) {
         dir.Write(path + ".json", text);
         logs.Clear();
         EXPECT_FALSE(platform::Resources::Load<LevelDataSO>(path)) << what;
-        EXPECT_TRUE(std::any_of(logs.Entries().begin(), logs.Entries().end(),
-                                [&](const auto& e) {
-                                    return e.level == platform::LogLevel::Error &&
-                                           e.text.find("Level asset \"" + path + "\"") != std::string::npos;
-                                }))
-            << what;
+        EXPECT_TRUE(std::any_of(logs.Entries().begin(), logs.Entries().end(), [&](const auto& e) {
+            return e.level == platform::LogLevel::Error &&
+                   e.text.find("Level asset \"" + path + "\"") != std::string::npos;
+        })) << what;
     }
 }

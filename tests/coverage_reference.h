@@ -7,7 +7,8 @@
 #include "Assets/Scripts/Core/TileData.h"
 
 // The coverage rule as written: every pair of records compared. The reference for the indexed form.
-inline void ApplyCoverageAllPairs(const std::vector<std::shared_ptr<Velmora::Corvanth::Core::TileData>>& tiles) {
+inline void ApplyCoverageAllPairs(
+    const std::vector<std::shared_ptr<Velmora::Corvanth::Core::TileData>>& tiles) {
     for (const auto& a : tiles) {
         int count = 0;
         for (const auto& b : tiles)

@@ -27,11 +27,10 @@ void TileView::SetRenderers(platform::Ref<platform::SpriteRenderer> base,
 }
 
 int TileView::BoardSortingOrder(const TileData& data) {
-    const int layer = math::SaturatingMul(1000, data.position.z);
-    const int shifted =
-        math::SaturatingSub(math::SaturatingSub(layer, math::TruncToInt(10.0 * data.worldPosition.x)),
-                            math::TruncToInt(10.0 * data.worldPosition.y));
-    return math::SaturatingMul(2, shifted);
+    // Exact in double for every board that fits in the order range; saturates once at the end.
+    const double order = 2.0 * (1000.0 * data.position.z - std::trunc(10.0 * data.worldPosition.x) -
+                                std::trunc(10.0 * data.worldPosition.y));
+    return math::SaturatingInt(order);
 }
 
 void TileView::Setup(std::shared_ptr<TileData> data, std::shared_ptr<platform::Sprite> iconSprite,
