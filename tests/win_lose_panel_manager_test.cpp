@@ -148,7 +148,7 @@ TEST_F(WinLosePanelTest, EachButtonWaitsAThirdOfARealSecondThenLoadsItsSceneOnce
     const Case cases[] = {
         {true, "NextButton", "Gameplay", 3, true},
         {false, "RetryButton", "Gameplay", 2, false},
-        {false, "HomeButton", "Home", 2, true},
+        {false, "HomeButton", "Home", 2, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);

@@ -89,9 +89,11 @@ Routine WinLosePanelManager::RetryRoutine() {
     SceneManager::LoadScene(SceneManager::ActiveScene().buildIndex);
 }
 
+// Going home ends the level: a lost board is not kept to be restored, lost, on the next Play.
 Routine WinLosePanelManager::HomeRoutine() {
     co_await WaitRealSeconds{kButtonDelay};
     Time::SetTimeScale(1.0f);
+    ClearSnapshot();
     SceneManager::LoadScene("Home");
 }
 
