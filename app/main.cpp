@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/ads.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -70,10 +71,15 @@ std::optional<Options> Parse(int argc, char** argv) {
     return o;
 }
 
-// Opens the preference store and seeds the random generator for the whole run.
+// Opens the preference store, seeds the random generator and installs the offline ad network
+// (scripted headless, showing its card in a window) for the whole run.
 struct Session {
-    explicit Session(const Options& o) : store(platform::Prefs::DefaultPath(o.dataDir)) {
+    explicit Session(const Options& o)
+        : store(platform::Prefs::DefaultPath(o.dataDir)),
+          adNetwork(o.headless ? platform::OfflineAdNetwork::Presentation::Scripted
+                               : platform::OfflineAdNetwork::Presentation::Card) {
         platform::Prefs::SetCurrent(&store);
+        platform::AdNetwork::SetCurrent(&adNetwork);
         if (o.seed) platform::Random::InitState(*o.seed);
     }
     // An orderly quit saves the store.
@@ -82,6 +88,7 @@ struct Session {
         platform::Prefs::SetCurrent(nullptr);
     }
     platform::PreferenceStore store;
+    platform::OfflineAdNetwork adNetwork;
 };
 
 int RunHeadless(const Options& o) {

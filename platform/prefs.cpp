@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <ctime>
 #include <system_error>
 
@@ -195,7 +196,12 @@ void PreferenceStore::Set(std::string_view key, Value value) {
 void PreferenceStore::SetInt(std::string_view key, int value) {
     Set(key, value);
 }
+// The file cannot hold a non-finite number, so such a write is refused and the old value kept.
 void PreferenceStore::SetFloat(std::string_view key, float value) {
+    if (!std::isfinite(value)) {
+        Log::Warning(fmt::format("Preference '{}' was not set: {} is not a finite number", key, value));
+        return;
+    }
     Set(key, value);
 }
 void PreferenceStore::SetString(std::string_view key, std::string_view value) {

@@ -40,7 +40,8 @@ class Texture : public std::enable_shared_from_this<Texture> {
     int width() const { return surface_->w; }
     int height() const { return surface_->h; }
 
-    // Pixel edits reach the drawn image after Apply. Points outside the texture are ignored.
+    // Pixel edits reach the drawn image after Apply. SetPixel ignores points outside the texture;
+    // GetPixel reads the nearest edge pixel.
     void SetPixel(int x, int y, Color color);
     Color GetPixel(int x, int y) const;
     void Apply() { ++version_; }
@@ -119,6 +120,8 @@ struct Font {
     std::string name;
     std::filesystem::path regularFile;
     std::filesystem::path boldFile;
+    // Height of a line (ascent plus descent) in ems.
+    float lineHeightPerEm = 1;
     // DejaVu Sans.
     static std::shared_ptr<const Font> Default();
 };

@@ -5,7 +5,9 @@
 namespace platform {
 
 void TextMesh::AddTo(DrawList& list, const ViewMapping& view) const {
-    const float pixelSize = LineHeight() * std::fabs(transform().lossyScale().y) * view.pixelsPerUnit;
+    const Font& face = font_ ? *font_ : *Font::Default();
+    const float pixelSize =
+        LineHeight() * std::fabs(transform().lossyScale().y) * view.pixelsPerUnit / face.lineHeightPerEm;
     if (text_.empty() || !(pixelSize >= 1) || !std::isfinite(pixelSize)) return;
     DrawEntry entry = MakeEntry(view);
     TextStyle style;

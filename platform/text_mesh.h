@@ -9,8 +9,8 @@
 namespace platform {
 
 // Text drawn in world space at its object's position, placed around it by the anchor.
-// A line is fontSize * characterSize * 0.1 world units high (font size 120 at character size 0.05
-// gives 0.6 units), times the object's world y scale. Rotation is not applied to text.
+// A line (the font's ascent plus descent) is fontSize * characterSize * 0.1 world units high (font size
+// 120 at character size 0.05 gives 0.6 units), times the object's world y scale. Rotation is not applied.
 class TextMesh : public Renderer {
   public:
     const std::string& text() const { return text_; }

@@ -55,7 +55,8 @@ CanvasRenderMode Canvas::effectiveRenderMode() const {
 
 Ref<Camera> Canvas::camera() const {
     if (effectiveRenderMode() == CanvasRenderMode::ScreenOverlay) return {};
-    return rootCanvas()->worldCamera;
+    auto root = rootCanvas();
+    return root->worldCamera ? root->worldCamera : Camera::Main();
 }
 
 float Canvas::scaleFactor() const {
@@ -147,12 +148,11 @@ std::vector<Ref<Canvas>> Canvas::InDrawOrder() {
 }
 
 void Canvas::ForceUpdateCanvases() {
-    for (auto& c : Object::FindAllOfType<Canvas>())
+    auto canvases = Object::FindAllOfType<Canvas>();
+    for (auto& c : canvases)
         if (c->enabled()) c->Fit();
-    for (auto& f : Object::FindAllOfType<AspectRatioFitter>())
-        if (f->enabled()) f->Apply();
-    for (auto& r : Object::FindAllOfType<UIRect>())
-        r->Sync();
+    for (auto& c : canvases)
+        if (c->enabled() && c->isRootCanvas()) RebuildLayout(*EnsureUIRect(c->object()));
 }
 
 float CanvasScaler::ScaleWithScreenSize(Vec2 screen, Vec2 reference, float match) {

@@ -35,9 +35,10 @@ class Canvas : public Component {
     Ref<Canvas> rootCanvas() const;
     // The render mode and camera that apply, taken from the root canvas.
     CanvasRenderMode effectiveRenderMode() const;
-    // The camera conversions go through; none for overlay.
+    // The camera conversions go through: none for overlay; a world canvas without a camera of its
+    // own goes through the main camera.
     Ref<Camera> camera() const;
-    // Canvas units per screen pixel inverse: the root scaler's factor (1 without a scaler).
+    // Screen pixels per canvas unit: the root scaler's factor (1 without a scaler).
     float scaleFactor() const;
 
     // Brings every canvas's size and every rectangle's placement up to date.

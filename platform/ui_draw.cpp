@@ -68,7 +68,7 @@ void EnsureUIDrawSource() {
         Canvas::ForceUpdateCanvases();
         std::unordered_set<const Object*> viewports;
         for (auto& s : Object::FindAllOfType<ScrollView>())
-            if (s->enabled()) viewports.insert(&s->viewRect()->object());
+            if (auto view = s->viewRect(); view && s->enabled()) viewports.insert(&view->object());
         for (auto& canvas : Canvas::InDrawOrder())
             AddCanvas(list, *canvas, view, viewports);
     });

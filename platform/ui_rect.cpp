@@ -22,6 +22,13 @@ Ref<UIRect> EnsureUIRect(Object& object) {
     return object.AddComponent<UIRect>();
 }
 
+void RebuildLayout(UIRect& root) {
+    for (auto& f : root.object().GetComponentsInDescendants<AspectRatioFitter>(true))
+        if (f->enabled()) f->Apply();
+    for (auto& r : root.object().GetComponentsInDescendants<UIRect>(true))
+        r->Sync();
+}
+
 void UIRect::OnCreate() {
     syncedParent_ = object().parent();
     anchorRef_ = AnchorReference();
@@ -29,7 +36,13 @@ void UIRect::OnCreate() {
 
 Ref<UIRect> UIRect::parentRect() const {
     auto parent = object().parent();
-    return parent ? parent->GetComponent<UIRect>() : Ref<UIRect>();
+    if (!parent) return {};
+    // Looked up again whenever the parent changes or had no live rectangle.
+    if (!(cachedParent_ == parent) || !cachedParentRect_) {
+        cachedParent_ = parent;
+        cachedParentRect_ = parent->GetComponent<UIRect>();
+    }
+    return cachedParentRect_;
 }
 
 Vec2 UIRect::AnchorReference() const {

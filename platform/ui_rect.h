@@ -60,10 +60,16 @@ class UIRect : public Component {
     Vec2 sizeDelta_{100, 100};
     Vec2 anchorRef_;
     Ref<Object> syncedParent_;
+    mutable Ref<Object> cachedParent_;
+    mutable Ref<UIRect> cachedParentRect_;
 };
 
 // Returns the object's rectangle, adding one when it has none.
 Ref<UIRect> EnsureUIRect(Object& object);
+
+// Brings the rectangle and every rectangle below it (inactive ones included) up to date at once:
+// aspect-ratio fitters first, then placements.
+void RebuildLayout(UIRect& root);
 
 // Marks a rectangle that layout arrangement must leave alone.
 class LayoutElement : public Component {

@@ -101,7 +101,8 @@ void Image::AppendDraw(std::vector<UIDraw>& out, const Quad& quad, float) const 
                             quad, c);
         });
     } else {
-        out.push_back([box = QuadBounds(quad), c](DrawContext& ctx) { ctx.FillRect(box, c); });
+        static const std::shared_ptr<Texture> white = Texture::Create(1, 1);
+        out.push_back([quad, c](DrawContext& ctx) { ctx.DrawTexture(*white, {0, 0, 1, 1}, quad, c); });
     }
 }
 

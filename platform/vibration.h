@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,20 +69,6 @@ class Vibration {
         std::vector<AndroidCall> calls_;
         int generic_ = 0;
     };
-};
-
-// A bridge whose answers a test sets: the activity (or none) and each method's result; a method
-// without an answer fails.
-class ScriptedAndroidBridge : public AndroidBridge {
-  public:
-    std::optional<AndroidObject> activity;
-    std::map<std::string, AndroidResult, std::less<>> answers;
-
-    std::optional<AndroidObject> CurrentActivity() override { return activity; }
-    AndroidResult Call(AndroidObject, std::string_view method, const std::vector<AndroidArg>&) override {
-        auto it = answers.find(method);
-        return it == answers.end() ? std::nullopt : it->second;
-    }
 };
 
 }  // namespace platform

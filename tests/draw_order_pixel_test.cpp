@@ -15,20 +15,13 @@
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/text_mesh.h"
+#include "software_screen.h"
 #include "temp_dir.h"
 #include "test_window.h"
 
 using namespace platform;
 
 namespace {
-
-struct Rgb {
-    int r, g, b;
-    friend bool operator==(Rgb, Rgb) = default;
-    friend std::ostream& operator<<(std::ostream& os, Rgb c) {
-        return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-    }
-};
 
 constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kBlack{0, 0, 0};
 constexpr Color kRedColor{1, 0, 0, 1}, kGreenColor{0, 1, 0, 1}, kBlueColor{0, 0, 1, 1};
@@ -40,9 +33,6 @@ class DrawOrderPixelTest : public ::testing::Test {
     static constexpr int kWidth = 100, kHeight = 200;
 
     DrawOrderPixelTest() {
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
-        renderer_ = SDL_CreateSoftwareRenderer(surface_);
-        drawer_ = std::make_unique<sdl::SdlRenderer>(renderer_);
         auto object = Object::Create("Main Camera");
         object->transform().SetPosition({0, 0, -10});
         camera_ = object->AddComponent<Camera>();
@@ -51,12 +41,6 @@ class DrawOrderPixelTest : public ::testing::Test {
         camera_->SetClearMode(CameraClearMode::SolidColor);
         camera_->SetBackgroundColor(Color::Black());
     }
-    ~DrawOrderPixelTest() override {
-        drawer_.reset();
-        SDL_DestroyRenderer(renderer_);
-        SDL_FreeSurface(surface_);
-    }
-
     // A one-unit square of one colour.
     Ref<SpriteRenderer> AddSquare(Color color, Vec3 position, const std::string& layer = "Default",
                                   int order = 0) {
@@ -69,15 +53,8 @@ class DrawOrderPixelTest : public ::testing::Test {
         return renderer;
     }
 
-    void Render() { drawer_->RenderWorld(); }
-
-    // The pixel at screen point (x, y), origin bottom-left.
-    Rgb PixelAt(int x, int y) {
-        Uint8 p[4] = {};
-        const SDL_Rect one{x, kHeight - 1 - y, 1, 1};
-        SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_RGBA32, p, 4);
-        return {p[0], p[1], p[2]};
-    }
+    void Render() { screen_.Render(); }
+    Rgb PixelAt(int x, int y) const { return screen_.PixelAt(x, y); }
     Rgb Centre() { return PixelAt(kWidth / 2, kHeight / 2); }
 
     static headless::TestWorld::Options Screen() {
@@ -88,9 +65,7 @@ class DrawOrderPixelTest : public ::testing::Test {
     }
 
     headless::TestWorld tw{Screen()};
-    SDL_Surface* surface_;
-    SDL_Renderer* renderer_;
-    std::unique_ptr<sdl::SdlRenderer> drawer_;
+    SoftwareScreen screen_{kWidth, kHeight};
     Ref<Camera> camera_;
 };
 
@@ -270,9 +245,14 @@ TEST_F(DrawOrderPixelTest, WorldTextDrawsAroundItsAnchorAndSurvivesBrokenText) {
     text->SetBold(true);
     text->SetColor({0, 1, 0, 1});
     Render();
-    // Two full blocks, about 60 pixels high, centred on the object.
-    EXPECT_EQ(Centre(), kGreen);
-    EXPECT_EQ(PixelAt(50, 180), kBlack);
+    // Two full blocks, a 0.6-unit line high, centred on the object.
+    int top = 100, bottom = 100;
+    while (PixelAt(50, top + 1) == kGreen)
+        ++top;
+    while (PixelAt(50, bottom - 1) == kGreen)
+        --bottom;
+    EXPECT_NEAR(top - bottom + 1, 60, 3);
+    EXPECT_NEAR((top + bottom) / 2.0, 100, 3);
     text->SetAnchor(TextAnchor::LowerLeft);
     Render();
     EXPECT_EQ(PixelAt(40, 120), kBlack);
@@ -380,4 +360,30 @@ TEST_F(DrawOrderPixelTest, SpriteRectsPickTheirPartOfTheImageAtEveryRasterScale)
         EXPECT_EQ(PixelAt(50 - dx, 100 - dy), c.lowLeft) << c.rect.x << ", " << c.rect.y;
         EXPECT_EQ(PixelAt(50 + dx, 100 + dy), c.highRight) << c.rect.x << ", " << c.rect.y;
     }
+}
+
+TEST_F(DrawOrderPixelTest, NeighbouringSpritesMeetWithoutSeams) {
+    camera_->transform().SetPosition({0.0037f, 0.0051f, -10});
+    for (int i = 0; i < 7; ++i) {
+        auto tile = AddSquare(kRedColor, {-0.5f + 1.0f / 14 + i / 7.0f, 0, 0});
+        tile->transform().SetLocalScale({1.0f / 7, 1.0f / 7, 1});
+    }
+    Render();
+    for (int x = 1; x < kWidth - 1; ++x)
+        ASSERT_EQ(PixelAt(x, 100), kRed) << x;
+}
+
+TEST_F(DrawOrderPixelTest, CopiesOfFreedTexturesAndOldTextAreReleased) {
+    auto flash = AddSquare(kRedColor, {0, 0, 0});
+    auto text = Object::Create("counter")->AddComponent<TextMesh>();
+    text->SetFontSize(100);
+    text->SetCharacterSize(0.01f);
+    for (int frame = 0; frame < 30; ++frame) {
+        flash->SetSprite(Sprite::Create(Texture::Create(1, 1, kGreenColor), {0, 0, 1, 1}, {0.5f, 0.5f}, 1));
+        text->SetText(std::to_string(frame));
+        Render();
+    }
+    EXPECT_EQ(Centre(), kGreen);
+    // This frame's texture and text, and the previous frame's text.
+    EXPECT_LE(screen_.drawer().cachedCopies(), 3u);
 }

@@ -147,6 +147,22 @@ TEST(PreferenceStoreTest, ValuesRoundTripExactlyThroughTheFile) {
     EXPECT_NE(ReadAll(path).find("\"f0\":0.7"), std::string::npos);
 }
 
+TEST(PreferenceStoreTest, NonFiniteFloatsAreRefusedSoTheFileStaysReadable) {
+    TempDir dir;
+    const auto path = dir / "prefs.json";
+    {
+        PreferenceStore store(path);
+        store.SetFloat("BGMVolume", 0.5f);
+        store.SetFloat("BGMVolume", std::numeric_limits<float>::quiet_NaN());
+        store.SetFloat("SFXVolume", std::numeric_limits<float>::infinity());
+        EXPECT_FLOAT_EQ(store.GetFloat("BGMVolume"), 0.5f);
+        EXPECT_FALSE(store.HasKey("SFXVolume"));
+        ASSERT_TRUE(store.Save());
+    }
+    PreferenceStore reopened(path);
+    EXPECT_FLOAT_EQ(reopened.GetFloat("BGMVolume"), 0.5f);
+}
+
 TEST(PreferenceStoreTest, IgnoresACommaDecimalLocale) {
     std::locale previous;
     bool switched = false;

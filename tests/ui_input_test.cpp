@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/headless/test_world.h"
+#include "platform/render2d.h"
 #include "platform/ui_canvas.h"
 #include "platform/ui_widgets.h"
 
@@ -220,4 +221,48 @@ TEST_F(UIInputTest, DraggingAScrollViewCancelsTheClickOfAButtonInside) {
     tw.Tap({540, 860});
     tw.Step(2);
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UIInputTest, WorldCanvasIsHitThroughTheMainCamera) {
+    auto camObject = Object::Create("Main Camera");
+    camObject->transform().SetPosition({0, 0, -10});
+    camObject->AddComponent<Camera>()->SetMain(true);
+    auto sign = NewCanvas("Sign", true);
+    sign->renderMode = CanvasRenderMode::World;
+    sign->transform().SetPosition({});
+    sign->transform().SetLocalScale({0.01f, 0.01f, 1});
+    // 100 canvas units are one world unit, 192 pixels at an orthographic size of 5.
+    Box("board", {0, 0}, 100, sign->objectRef())->transform().SetLocalPosition({});
+    EXPECT_EQ(HitNames({540 + 90, 960}), (Calls{"board"}));
+    EXPECT_TRUE(HitNames({540 + 100, 960}).empty());
+}
+
+TEST_F(UIInputTest, HighlightCanvasAddedAndRemovedAtRunTime) {
+    auto button = Box("Undo", {500, 500});
+    Box("Overlay", {500, 500}, 1000);
+    EXPECT_EQ(HitNames({500, 500}), (Calls{"Overlay", "Undo"}));
+
+    auto& o = button->object();
+    auto highlight = o.AddComponent<Canvas>();
+    highlight->overrideSorting = true;
+    highlight->sortingLayerName = "UI";
+    highlight->sortingOrder = 9999;
+    EXPECT_EQ(HitNames({500, 500}), (Calls{"Overlay"})) << "no raycaster yet";
+    auto raycaster = o.AddComponent<GraphicRaycaster>();
+    EXPECT_EQ(HitNames({500, 500}), (Calls{"Undo", "Overlay"}));
+
+    Object::Destroy(Ref<Component>(raycaster));
+    Object::Destroy(Ref<Component>(highlight));
+    tw.Step();
+    EXPECT_EQ(HitNames({500, 500}), (Calls{"Overlay", "Undo"}));
+}
+
+TEST_F(UIInputTest, SwitchingOffOneOfTwoEventSystemsKeepsEventsFlowing) {
+    Box("a", {300, 300})->object().AddComponent<PointerRecorder>();
+    auto second = Object::Create("EventSystem 2")->AddComponent<EventSystem>();
+    events->SetEnabled(false);
+    tw.Tap({300, 300});
+    tw.Step(2);
+    EXPECT_EQ(calls, (Calls{"a:enter", "a:down", "a:up", "a:click"}));
+    EXPECT_EQ(EventSystem::Current(), second);
 }

@@ -120,12 +120,17 @@ TEST_F(UIRectTest, AnchoredPositionIsKeptWhenTheParentResizes) {
     auto r = Child("corner");
     r->SetAnchors({1, 1}, {1, 1});
     r->SetAnchoredPosition({-100, -100});
+    auto hidden = Child("hidden");
+    hidden->SetAnchors({1, 0}, {1, 0});
+    hidden->SetAnchoredPosition({-100, 100});
+    hidden->object().SetActive(false);
     ExpectNear(r->transform().position(), {980, 1820});
     tw.SetScreenSize(540, 960);
     tw.Step();
     Canvas::ForceUpdateCanvases();
     ExpectNear(r->transform().position(), {440, 860});
     ExpectNear(r->anchoredPosition(), {-100, -100});
+    ExpectNear(hidden->transform().position(), {440, 100});
 }
 
 TEST_F(UIRectTest, MovingTheTransformMovesTheAnchoredPosition) {

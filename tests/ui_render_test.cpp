@@ -1,45 +1,21 @@
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
-#include <memory>
-#include <ostream>
-
 #include "platform/headless/test_world.h"
 #include "platform/render2d.h"
-#include "platform/sdl/sdl_renderer.h"
 #include "platform/ui_canvas.h"
 #include "platform/ui_widgets.h"
+#include "software_screen.h"
 
 using namespace platform;
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-    friend bool operator==(Rgb, Rgb) = default;
-    friend std::ostream& operator<<(std::ostream& os, Rgb c) {
-        return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-    }
-};
-
 constexpr Rgb kBlack{0, 0, 0}, kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255};
 
-// A software-rendered screen of width x height pixels drawn through the world's draw list.
+// A 200x400 software-rendered screen of the test world.
 class UIRenderTest : public ::testing::Test {
   protected:
     static constexpr int kWidth = 200, kHeight = 400;
-
-    UIRenderTest() {
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
-        renderer_ = SDL_CreateSoftwareRenderer(surface_);
-        drawer_ = std::make_unique<sdl::SdlRenderer>(renderer_);
-    }
-    ~UIRenderTest() override {
-        drawer_.reset();
-        SDL_DestroyRenderer(renderer_);
-        SDL_FreeSurface(surface_);
-    }
 
     static headless::TestWorld::Options Screen() {
         headless::TestWorld::Options options;
@@ -48,22 +24,19 @@ class UIRenderTest : public ::testing::Test {
         return options;
     }
 
-    void Render() { drawer_->RenderWorld(); }
-    Rgb PixelAt(int x, int y) {
-        Uint8 p[4] = {};
-        const SDL_Rect one{x, kHeight - 1 - y, 1, 1};
-        SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_RGBA32, p, 4);
-        return {p[0], p[1], p[2]};
-    }
-    // Pixels inside the screen rectangle brighter than mid-grey on every channel.
-    int BrightPixels(Rect area) {
+    void Render() { screen.Render(); }
+    Rgb PixelAt(int x, int y) const { return screen.PixelAt(x, y); }
+    template <class Pred>
+    int CountPixels(Rect area, Pred pred) const {
         int n = 0;
         for (int y = static_cast<int>(area.yMin()); y < static_cast<int>(area.yMax()); ++y)
-            for (int x = static_cast<int>(area.xMin()); x < static_cast<int>(area.xMax()); ++x) {
-                Rgb c = PixelAt(x, y);
-                n += c.r > 128 && c.g > 128 && c.b > 128;
-            }
+            for (int x = static_cast<int>(area.xMin()); x < static_cast<int>(area.xMax()); ++x)
+                n += pred(PixelAt(x, y));
         return n;
+    }
+    // Pixels brighter than mid-grey on every channel.
+    int BrightPixels(Rect area) const {
+        return CountPixels(area, [](Rgb c) { return c.r > 128 && c.g > 128 && c.b > 128; });
     }
 
     // An image of a plain colour, `size` canvas units, centred at `at` in its parent.
@@ -82,9 +55,7 @@ class UIRenderTest : public ::testing::Test {
     }
 
     headless::TestWorld tw{Screen()};
-    SDL_Surface* surface_;
-    SDL_Renderer* renderer_;
-    std::unique_ptr<sdl::SdlRenderer> drawer_;
+    SoftwareScreen screen{kWidth, kHeight};
 };
 
 }  // namespace
@@ -128,6 +99,21 @@ TEST_F(UIRenderTest, CanvasesInterleaveWithSpritesAndOverlaysDrawLast) {
         EXPECT_EQ(PixelAt(140, 200), kRed) << s.what;
     }
 
+    // A world canvas on the sprite's layer and order sorts by distance from the camera.
+    auto sign = NewCanvas("Sign");
+    sign->renderMode = CanvasRenderMode::World;
+    sign->sortingLayerName = "UI";
+    sign->GetComponent<UIRect>()->SetSizeDelta({100, 100});
+    sign->transform().SetLocalScale({0.01f, 0.01f, 1});
+    Box("board", sign->objectRef(), {0, 0}, {40, 40}, {0, 0, 1, 1});
+    trayCanvas->sortingOrder = -1;
+    for (float z : {-1.0f, 1.0f}) {
+        sign->transform().SetPosition({0, 0, z});
+        Render();
+        EXPECT_EQ(PixelAt(100, 200), z < 0 ? kBlue : kRed) << z;
+    }
+    Object::DestroyImmediate(sign->objectRef());
+
     auto overlay = NewCanvas("TransitionCanvas");
     overlay->sortingOrder = -1000;
     Box("fade", overlay->objectRef(), {-50, 0}, {100, 400}, {0, 0, 1, 1});
@@ -144,6 +130,13 @@ TEST_F(UIRenderTest, SmallScreenDrawsAndAnswersPresses) {
 
     auto play = Box("Play", root, {0, 150}, {80, 40}, {1, 0.5f, 0, 1});
     play->SetSprite(Sprite::Create(Texture::Create(4, 4), {0, 0, 4, 4}, {0.5f, 0.5f}, 1));
+    auto caption = Object::Create("Caption", play->objectRef())->AddComponent<TextLabel>();
+    caption->rectTransform()->StretchToParent();
+    caption->SetText("GO");
+    caption->fontSize = 30;
+    caption->bold = true;
+    caption->alignment = TextAnchor::MiddleCenter;
+    caption->shadow = true;
     int clicks = 0;
     play->object().AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
 
@@ -183,10 +176,13 @@ TEST_F(UIRenderTest, SmallScreenDrawsAndAnswersPresses) {
 
     tw.Step();
     Render();
-    Rgb button = PixelAt(100, 350);
+    Rgb button = PixelAt(65, 350);
     EXPECT_EQ(button.r, 255);
     EXPECT_NEAR(button.g, 128, 1);
     EXPECT_EQ(button.b, 0);
+    // White caption with a dark shadow on the orange button.
+    EXPECT_GT(BrightPixels({60, 330, 80, 40}), 20);
+    EXPECT_GT(CountPixels({60, 330, 80, 40}, [](Rgb c) { return c.r < 160; }), 5);
     EXPECT_EQ(PixelAt(60, 280), kGreen);
     EXPECT_EQ(PixelAt(140, 280), (Rgb{128, 128, 128}));
     EXPECT_EQ(PixelAt(40, 220), (Rgb{255, 255, 0}));

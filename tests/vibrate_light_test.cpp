@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Assets/Scripts/Managers/AudioManager.h"
+#include "platform/headless/scripted_android_bridge.h"
 #include "platform/headless/test_world.h"
 #include "platform/vibration.h"
 #include "scenes/audio_template.h"
@@ -56,7 +57,7 @@ TEST_F(VibrateLightTest, FollowsTheAndroidRouteAndFallsBackOnlyOnFailure) {
         {"vibrate refused", kActivity, kVibrator, true, failed, all, 1},
     };
     for (const Case& c : cases) {
-        ScriptedAndroidBridge bridge;
+        headless::ScriptedAndroidBridge bridge;
         bridge.activity = c.activity;
         bridge.answers = {
             {"getSystemService", c.service}, {"hasVibrator", c.hasVibrator}, {"vibrate", c.vibrate}};
@@ -72,7 +73,7 @@ TEST_F(VibrateLightTest, FollowsTheAndroidRouteAndFallsBackOnlyOnFailure) {
 }
 
 TEST_F(VibrateLightTest, AsksTheVibratorServiceFor20Milliseconds) {
-    ScriptedAndroidBridge bridge;
+    headless::ScriptedAndroidBridge bridge;
     bridge.activity = kActivity;
     bridge.answers = {{"getSystemService", kVibrator}, {"hasVibrator", true}, {"vibrate", AndroidValue{}}};
     Android::SetBridge(&bridge);

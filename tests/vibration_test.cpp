@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/headless/scripted_android_bridge.h"
 #include "platform/vibration.h"
 
 using namespace platform;
@@ -16,7 +17,7 @@ TEST(AndroidBridgeTest, WithoutABridgeEveryCallFailsAndIsRecorded) {
 }
 
 TEST(AndroidBridgeTest, AScriptedBridgeTellsFailureFromNothing) {
-    ScriptedAndroidBridge bridge;
+    headless::ScriptedAndroidBridge bridge;
     bridge.activity = AndroidObject{1};
     bridge.answers["getSystemService"] = AndroidValue{};
     bridge.answers["hasVibrator"] = AndroidValue{true};

@@ -9,6 +9,7 @@ TestWorld::TestWorld(Options options) {
     Random::InitState(options.seed);
     prefs_ = std::make_unique<PreferenceStore>(options.prefsFile);
     Prefs::SetCurrent(prefs_.get());
+    AdNetwork::SetCurrent(&ads_);
     backend_.frameTime = options.frameTime;
     SetScreenSize(options.width, options.height);
     world_ = std::make_unique<World>(&backend_);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ads.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -48,6 +49,8 @@ class TestWorld {
     void SetSafeArea(Rect area) { backend_.safeArea = area; }
 
     PreferenceStore& prefs() { return *prefs_; }
+    // The scripted offline ad network, installed as the current one.
+    OfflineAdNetwork& ads() { return ads_; }
 
     const Log::Capture& logs() const { return logs_; }
     void ClearLogs() { logs_.Clear(); }
@@ -58,6 +61,7 @@ class TestWorld {
     HeadlessBackend backend_;
     Log::Capture logs_;
     std::unique_ptr<PreferenceStore> prefs_;
+    OfflineAdNetwork ads_;
     std::unique_ptr<World> world_;
     bool held_ = false;
     Vec2 position_;

@@ -12,8 +12,8 @@ namespace {
 
 // Vector images are rasterised again at power-of-two scales within these bounds, so they stay
 // crisp when drawn larger or smaller than their own size.
-constexpr int kMinScaleLevel = -2;
-constexpr int kMaxScaleLevel = 2;
+constexpr float kMinScaleLevel = -2;
+constexpr float kMaxScaleLevel = 2;
 constexpr int kMaxRasterSide = 4096;
 // Text is rendered at a multiple of this many pixels and scaled to the exact size.
 constexpr int kTextSizeStep = 8;
@@ -30,7 +30,7 @@ int ScaleLevel(const Texture& texture, Rect source, float drawnWidth, float draw
     if (!texture.scalable() || texture.version() != 0) return 0;
     const float ratio = std::max(drawnWidth / source.width, drawnHeight / source.height);
     int level =
-        math::Clamp(static_cast<int>(std::ceil(std::log2(ratio) - 0.05f)), kMinScaleLevel, kMaxScaleLevel);
+        static_cast<int>(math::Clamp(std::ceil(std::log2(ratio) - 0.05f), kMinScaleLevel, kMaxScaleLevel));
     while (level > 0 && std::max(texture.width(), texture.height()) << level > kMaxRasterSide)
         --level;
     return level;
@@ -156,9 +156,14 @@ void SdlRenderer::DrawTexture(const Texture& texture, Rect source, const Quad& q
         const float angle = std::atan2(u.y, u.x) * math::kRadToDeg;
         const SDL_FRect dst{(p[0].x + p[2].x - lengthU) / 2, (p[0].y + p[2].y - lengthV) / 2, lengthU,
                             lengthV};
-        if (!mirrored && std::fabs(angle) < 1e-3f)
-            SDL_RenderCopyF(renderer_, copy->gpu, &src, &dst);
-        else
+        if (!mirrored && std::fabs(angle) < 1e-3f) {
+            // Upright copies snap to whole pixels: neighbours meet without seams, and an image drawn
+            // at its own size keeps it exactly.
+            const float left = std::round(dst.x), top = std::round(dst.y);
+            const SDL_FRect snapped{left, top, std::round(dst.x + dst.w) - left,
+                                    std::round(dst.y + dst.h) - top};
+            SDL_RenderCopyF(renderer_, copy->gpu, &src, &snapped);
+        } else
             SDL_RenderCopyExF(renderer_, copy->gpu, &src, &dst, angle, nullptr,
                               mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
         return;

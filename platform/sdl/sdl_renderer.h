@@ -34,6 +34,8 @@ class SdlRenderer : public DrawContext {
 
     // Frees copies of textures that no longer exist and text not drawn since the last call.
     void EndFrame();
+    // Cached GPU copies of textures and of rendered text.
+    size_t cachedCopies() const { return textures_.size() + texts_.size(); }
 
   private:
     struct GpuCopy {
