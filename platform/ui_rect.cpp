@@ -29,9 +29,10 @@ void RebuildLayout(UIRect& root) {
         r->Sync();
 }
 
+// A rectangle placed while its scene was built keeps its anchored position against the parent's
+// rectangle as it stands now (the canvas above it may have been sized since).
 void UIRect::OnCreate() {
-    syncedParent_ = object().parent();
-    anchorRef_ = AnchorReference();
+    Sync();
 }
 
 Ref<UIRect> UIRect::parentRect() const {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,8 +17,12 @@
 #include "bench/bot/PlayChecks.h"
 #include "platform/headless/test_world.h"
 #include "platform/json.h"
+#include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/random.h"
 #include "platform/resources.h"
+#include "platform/screen.h"
+#include "platform/sdl/sdl_backend.h"
 #include "scenes/scenes.h"
 
 namespace {
@@ -32,6 +37,9 @@ struct Options {
     // Plays one generated level of this many tiles instead of the shipped ones.
     int generatedTiles = 0;
     bool perLevel = false;
+    // Plays the first level in a window instead, writing every frame of the play as a PNG here.
+    std::string shotsDir;
+    int shotFrames = 150;
 };
 
 struct Tally {
@@ -53,6 +61,10 @@ bool ParseArgs(int argc, char** argv, Options& o) {
             o.generatedTiles = std::atoi(argv[++i]) / 3 * 3;
         } else if (arg == "--per-level") {
             o.perLevel = true;
+        } else if (arg == "--window" && hasValue) {
+            o.shotsDir = argv[++i];
+        } else if (arg == "--frames" && hasValue) {
+            o.shotFrames = std::atoi(argv[++i]);
         } else {
             return false;
         }
@@ -133,6 +145,63 @@ Tally PlayGame(int level, int seed, std::vector<double>& frameMs) {
     return tally;
 }
 
+// A press and release at a screen point (origin bottom-left), as the window system delivers them.
+void PushClick(Vec2 screen) {
+    int height = Screen::Height();
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = static_cast<int>(screen.x);
+        e.button.y = height - static_cast<int>(screen.y);
+        SDL_PushEvent(&e);
+    }
+}
+
+// Plays `level` in a 540 x 960 window in real time, clicking through the window system, and writes
+// each of the first `frames` frames after the drop-in to `dir`. Returns the violations found.
+int PlayInWindow(int level, const std::filesystem::path& dir, int frames) {
+    std::string error;
+    auto backend = sdl::SdlBackend::Open({}, error);
+    if (!backend) {
+        std::fprintf(stderr, "corvanth_bot: no window (%s); run it under xvfb-run\n", error.c_str());
+        return 1;
+    }
+    std::filesystem::create_directories(dir);
+    Log::Capture logs;
+    PreferenceStore store({});
+    Prefs::SetCurrent(&store);
+    Random::InitState(1);
+    World world(backend.get());
+    scenes::RegisterAll();
+    Prefs::SetInt("CurrentLevel", level);
+    world.LoadScene("Gameplay");
+    world.Frame();
+    auto builder = Object::FindFirstOfType<Core::LevelBuilder>();
+    if (!builder || !builder->currentLevel) return 1;
+    Bot::PlayChecks checks(static_cast<int>(builder->currentLevel->tiles.size()));
+    int violations = 0;
+    while (world.gameTime() < kDropInSeconds)
+        world.Frame();
+    for (int n = 0; n < frames; ++n) {
+        // Every other frame a click, so each press comes down in a frame of its own.
+        if (n % 2 == 0)
+            if (auto tile = Bot::GreedyPlayer::ChooseMove())
+                if (auto point = Bot::GreedyPlayer::ScreenPointOf(*tile)) PushClick(*point);
+        backend->RequestScreenshot((dir / fmt::format("frame_{:04d}.png", n)).string());
+        world.Frame();
+        for (auto& line : checks.Check()) {
+            ++violations;
+            std::fprintf(stderr, "frame %d: %s\n", n, line.c_str());
+        }
+    }
+    Prefs::SetCurrent(nullptr);
+    std::printf("window: level %d, %d frames written to %s, %d violations\n", level, frames, dir.c_str(),
+                violations);
+    return violations;
+}
+
 double Percentile(std::vector<double>& v, double p) {
     if (v.empty()) return 0;
     size_t k = static_cast<size_t>(p * static_cast<double>(v.size() - 1));
@@ -145,10 +214,13 @@ double Percentile(std::vector<double>& v, double p) {
 int main(int argc, char** argv) {
     Options o;
     if (!ParseArgs(argc, argv, o)) {
-        std::fputs("usage: corvanth_bot [--levels A-B] [--seeds N] [--generated TILES] [--per-level]\n",
-                   stderr);
+        std::fputs(
+            "usage: corvanth_bot [--levels A-B] [--seeds N] [--generated TILES] [--per-level]\n"
+            "       corvanth_bot --window DIR [--levels N-N] [--frames N]\n",
+            stderr);
         return 2;
     }
+    if (!o.shotsDir.empty()) return PlayInWindow(o.firstLevel, o.shotsDir, o.shotFrames) == 0 ? 0 : 1;
     if (o.generatedTiles > 0) {
         Resources::SetRoot(MakeGeneratedResources(o.generatedTiles));
         o.firstLevel = o.lastLevel = 1;
