@@ -22,6 +22,7 @@
 #include "platform/ui_canvas.h"
 #include "platform/ui_events.h"
 #include "platform/ui_widgets.h"
+#include "scenes/gameplay_popups.h"
 
 namespace scenes {
 namespace {
@@ -179,6 +180,7 @@ void BuildGameplay() {
     builder->defaultBackgroundImage = Resources::Load<Sprite>("Backgrounds/bg_1");
 
     BuildTrayAndProgress(camera);
+    BuildGameplayPopups(Object::FindActive("Canvas"), Object::FindActive("Canvas/TopBar"));
 }
 
 }  // namespace scenes

@@ -2,14 +2,16 @@
 
 #include "platform/world.h"
 #include "scenes/gameplay.h"
+#include "scenes/home.h"
+#include "scenes/splash.h"
 
 namespace scenes {
 
 void RegisterAll() {
     auto& world = platform::World::Current();
+    world.RegisterScene("Splash", 0, BuildSplash);
+    world.RegisterScene("Home", 1, BuildHome);
     world.RegisterScene("Gameplay", 2, BuildGameplay);
-    // The start scene until the splash exists.
-    world.RegisterScene("Gameplay", 0, BuildGameplay);
 }
 
 }  // namespace scenes

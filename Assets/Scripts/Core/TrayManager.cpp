@@ -10,6 +10,7 @@
 #include "Assets/Scripts/Core/GridManager.h"
 #include "Assets/Scripts/Core/LevelBuilder.h"
 #include "Assets/Scripts/Managers/ScoreManager.h"
+#include "Assets/Scripts/Managers/UIManager.h"
 #include "platform/log.h"
 #include "platform/physics2d.h"
 #include "platform/prefs.h"
@@ -419,11 +420,13 @@ Routine TrayManager::AnimateCelebrationText(Ref<Object> textObj) {
     if (textObj) Object::Destroy(textObj);
 }
 
-// UIManager::ShowWinPanel, once the game has its popups.
-void TrayManager::ShowWinPopup() {}
+void TrayManager::ShowWinPopup() {
+    if (auto ui = Managers::UIManager::Instance()) ui->ShowWinPanel();
+}
 
-// UIManager::ShowLosePanel, once the game has its popups.
-void TrayManager::ShowLosePopup() {}
+void TrayManager::ShowLosePopup() {
+    if (auto ui = Managers::UIManager::Instance()) ui->ShowLosePanel();
+}
 
 // AudioManager::PlayMatch, once the audio service exists.
 void TrayManager::PlayMatchSound() {}

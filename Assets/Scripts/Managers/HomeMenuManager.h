@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include "platform/routine.h"
+#include "platform/scene.h"
+#include "platform/ui_widgets.h"
+
+namespace Velmora::Corvanth::Managers {
+
+// The home menu: shows the highest unlocked level, wires its buttons and starts the gameplay scene
+// at that level.
+class HomeMenuManager : public platform::Component {
+  public:
+    platform::Ref<platform::TextLabel> levelText;
+    platform::Ref<platform::Button> playButton;
+    platform::Ref<platform::Button> settingsButton;
+    platform::Ref<platform::Button> quitButton;
+    platform::Ref<platform::Object> settingsPanel;
+
+    // Real-time wait between a Play press and the scene change, so the click can be heard.
+    static constexpr float kPlayDelay = 0.3f;
+
+    void PlayGame();
+    void OpenSettings();
+    void ExitGame();
+    void OpenLevelMap();
+
+  protected:
+    void OnFirstFrame() override;
+
+  private:
+    platform::Routine DelayedLoadScene(std::string sceneName, float delay);
+};
+
+}  // namespace Velmora::Corvanth::Managers

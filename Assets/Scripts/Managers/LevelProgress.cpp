@@ -1,0 +1,37 @@
+#include "Assets/Scripts/Managers/LevelProgress.h"
+
+#include "platform/math.h"
+#include "platform/prefs.h"
+
+namespace Velmora::Corvanth::Managers {
+
+using platform::Prefs;
+
+int LevelProgress::CurrentLevel() {
+    return Prefs::GetInt(CURRENT_LEVEL_KEY, 1);
+}
+
+int LevelProgress::MaxUnlockedLevel() {
+    return Prefs::GetInt(MAX_UNLOCKED_LEVEL_KEY, 1);
+}
+
+void LevelProgress::ApplyWinProgression() {
+    int next = platform::math::SaturatingAdd(CurrentLevel(), 1);
+    int max = MaxUnlockedLevel();
+    if (next <= max) return;
+    Prefs::SetInt(PREVIOUS_MAX_UNLOCKED_LEVEL_KEY, max);
+    Prefs::SetInt(MAX_UNLOCKED_LEVEL_KEY, next);
+    Prefs::Save();
+}
+
+void LevelProgress::AdvanceCurrentLevel() {
+    Prefs::SetInt(CURRENT_LEVEL_KEY, platform::math::SaturatingAdd(CurrentLevel(), 1));
+    Prefs::Save();
+}
+
+void LevelProgress::SelectMaxUnlockedLevel() {
+    Prefs::SetInt(CURRENT_LEVEL_KEY, MaxUnlockedLevel());
+    Prefs::Save();
+}
+
+}  // namespace Velmora::Corvanth::Managers

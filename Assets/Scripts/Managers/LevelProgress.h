@@ -1,0 +1,23 @@
+#pragma once
+
+namespace Velmora::Corvanth::Managers {
+
+// The three level progress keys and the rule a win applies to them.
+struct LevelProgress {
+    static constexpr const char* CURRENT_LEVEL_KEY = "CurrentLevel";
+    static constexpr const char* MAX_UNLOCKED_LEVEL_KEY = "MaxUnlockedLevel";
+    static constexpr const char* PREVIOUS_MAX_UNLOCKED_LEVEL_KEY = "PreviousMaxUnlockedLevel";
+
+    static int CurrentLevel();
+    static int MaxUnlockedLevel();
+
+    // Unlocks the level after CurrentLevel when that is higher than the stored maximum, keeping the
+    // old maximum as the previous one, and flushes the store. Writes nothing otherwise.
+    static void ApplyWinProgression();
+    // CurrentLevel + 1, flushed.
+    static void AdvanceCurrentLevel();
+    // CurrentLevel = MaxUnlockedLevel, flushed.
+    static void SelectMaxUnlockedLevel();
+};
+
+}  // namespace Velmora::Corvanth::Managers

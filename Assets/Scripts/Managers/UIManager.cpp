@@ -1,0 +1,122 @@
+#include "Assets/Scripts/Managers/UIManager.h"
+
+#include "Assets/Scripts/Core/GameStateManager.h"
+#include "Assets/Scripts/Core/GridManager.h"
+#include "Assets/Scripts/Core/TrayManager.h"
+#include "Assets/Scripts/Managers/AudioManager.h"
+#include "Assets/Scripts/UI/ButtonNameWords.h"
+#include "Assets/Scripts/UI/PopupLayering.h"
+#include "platform/log.h"
+#include "platform/ui_widgets.h"
+#include "platform/world.h"
+
+namespace Velmora::Corvanth::Managers {
+
+using namespace platform;
+using UI::ButtonNameWords;
+
+void UIManager::OnCreate() {
+    if (instance_ && instance_.Get() != this) {
+        Object::Destroy(objectRef());
+        return;
+    }
+    instance_ = SelfRef(this);
+}
+
+void UIManager::ShowWinPanel() {
+    ShowPopup(Popup::Win);
+}
+void UIManager::ShowLosePanel() {
+    ShowPopup(Popup::Lose);
+}
+void UIManager::ShowPausePanel() {
+    ShowPopup(Popup::Pause);
+}
+void UIManager::ShowSettingsPanel() {
+    ShowPopup(Popup::Settings);
+}
+
+void UIManager::ShowPopup(Popup kind) {
+    if (currentPopup) return;
+    struct Kind {
+        const Template& popupTemplate;
+        LogLevel level;
+        const char* missing;
+    };
+    const Kind kinds[] = {
+        {winPanelTemplate, LogLevel::Error, "win panel"},
+        {losePanelTemplate, LogLevel::Error, "lose panel"},
+        {pausePanelTemplate, LogLevel::Warning, "pause panel"},
+        {settingsPanelTemplate, LogLevel::Warning, "settings panel"},
+    };
+    const Kind& k = kinds[static_cast<int>(kind)];
+    if (!k.popupTemplate || !popupParent) {
+        Log::Write(k.level, std::string("[UIManager] The ") + k.missing +
+                                " template or the popup parent is not assigned in UIManager.");
+        return;
+    }
+    if (auto audio = AudioManager::Instance()) {
+        if (kind == Popup::Win) audio->PlayWin();
+        if (kind == Popup::Lose) audio->PlayLose();
+    }
+    currentPopup = k.popupTemplate.Instantiate(popupParent);
+    if (kind == Popup::Pause || kind == Popup::Settings) ForcePopupToTop(*currentPopup);
+    if (kind == Popup::Pause) WirePauseButtons(*currentPopup);
+    HideGameplayUI();
+}
+
+void UIManager::ForcePopupToTop(Object& popup) {
+    UI::PopupLayering::ForceToTop(popup);
+}
+
+void UIManager::WirePauseButtons(Object& popup) {
+    auto self = SelfRef(this);
+    for (auto& button : popup.GetComponentsInDescendants<Button>(true)) {
+        const std::string& name = button->object().name();
+        if (ButtonNameWords::Contains(name, {"resume", "play"}))
+            button->onClick.AddListener(self, [this] { ResumeGame(); });
+        else if (ButtonNameWords::Contains(name, {"restart", "retry"}))
+            button->onClick.AddListener(self, [this] { RestartCurrentLevel(); });
+        else if (ButtonNameWords::Contains(name, {"quit", "home"}))
+            button->onClick.AddListener(self, [this] { QuitToHome(); });
+    }
+}
+
+void UIManager::SetGameplayUIActive(bool active) {
+    for (auto& element : gameplayUIElements)
+        if (element) element->SetActive(active);
+}
+
+void UIManager::ResumeGame() {
+    if (currentPopup) Object::Destroy(currentPopup);
+    currentPopup = {};
+    ShowGameplayUI();
+    ShowLevelEndKeptBack();
+}
+
+// A win or loss reached while a popup was open was dropped; the board still shows it.
+void UIManager::ShowLevelEndKeptBack() {
+    auto tray = Object::FindFirstOfType<Core::TrayManager>();
+    if (!tray || tray->activeMatchRoutines > 0) return;
+    auto grid = Object::FindFirstOfType<Core::GridManager>();
+    if (grid && grid->GetActiveTiles().empty() && tray->tilesInTray.empty())
+        ShowWinPanel();
+    else if (static_cast<int>(tray->tilesInTray.size()) >= tray->maxCapacity)
+        tray->CheckForMatches();
+}
+
+void UIManager::RestartCurrentLevel() {
+    if (auto state = Object::FindFirstOfType<Core::GameStateManager>()) state->ClearSave();
+    SceneManager::LoadScene(SceneManager::ActiveScene().buildIndex);
+}
+
+void UIManager::QuitToHome() {
+    if (auto state = Object::FindFirstOfType<Core::GameStateManager>()) state->ClearSave();
+    SceneManager::LoadScene(1);
+}
+
+void UIManager::ToggleMusic() {
+    if (auto audio = AudioManager::Instance()) audio->SetBGMMuted(!audio->BGMMuted());
+}
+
+}  // namespace Velmora::Corvanth::Managers

@@ -1,0 +1,33 @@
+#include "scenes/home.h"
+
+#include "Assets/Scripts/Managers/HomeMenuManager.h"
+#include "scenes/audio_template.h"
+#include "scenes/ui_parts.h"
+
+namespace scenes {
+
+using namespace platform;
+using Velmora::Corvanth::Managers::HomeMenuManager;
+
+void BuildHome() {
+    AddPlainCamera({0.99f, 0.95f, 0.88f, 1});
+    AddAudioManager();
+    AddEventSystem();
+    auto canvas = AddScreenCanvas("Canvas");
+    AddBackground(canvas, "Backgrounds/bg_1");
+
+    constexpr Vec2 kCentre{0.5f, 0.5f};
+    AddImage(canvas, "Emblem", "Sprites/UI/logo_emblem", kCentre, {0, 520}, {440, 440});
+    AddLabel(canvas, "Title", "Corvanth", 140, UIColors::kTitle, kCentre, {0, 200}, {1000, 180});
+    auto levelText =
+        AddLabel(canvas, "Level Text", "", kTitleSize, UIColors::kBody, kCentre, {0, 20}, {900, 110});
+
+    auto home = Object::Create("HomeMenuManager")->AddComponent<HomeMenuManager>();
+    home->levelText = levelText;
+    home->playButton =
+        AddTextButton(canvas, "Play Button", "Sprites/UI/button_primary", "Play", kCentre, {0, -260});
+    home->quitButton =
+        AddTextButton(canvas, "Quit Button", "Sprites/UI/button_neutral", "Quit", kCentre, {0, -520});
+}
+
+}  // namespace scenes

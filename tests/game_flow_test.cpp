@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "Assets/Scripts/Core/GridManager.h"
+#include "Assets/Scripts/Core/LevelBuilder.h"
+#include "Assets/Scripts/Core/TrayManager.h"
+#include "Assets/Scripts/Managers/UIManager.h"
+#include "bench/bot/GreedyPlayer.h"
+#include "platform/headless/test_world.h"
+#include "platform/ui_canvas.h"
+#include "platform/ui_widgets.h"
+#include "scenes/scenes.h"
+
+using namespace platform;
+using namespace Velmora::Corvanth;
+
+namespace {
+
+constexpr double kDropInSeconds = 2.5;
+
+// The whole game, headless, from launch.
+class GameFlowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        scenes::RegisterAll();
+        tw.world().LoadScene(0);
+        tw.Step();
+    }
+
+    std::string Scene() { return SceneManager::ActiveScene().name; }
+    // Steps until the named scene is active; false after `seconds`.
+    bool StepUntilScene(const std::string& name, double seconds = 10) {
+        for (double t = 0; t < seconds && Scene() != name; t += tw.backend().frameTime)
+            tw.Step();
+        return Scene() == name;
+    }
+    // Taps the centre of the active object's rectangle.
+    void TapObject(const std::string& path) {
+        auto object = Object::FindActive(path);
+        ASSERT_TRUE(object) << path;
+        auto rect = object->GetComponent<UIRect>();
+        auto canvas = Canvas::Of(*object);
+        ASSERT_TRUE(rect && canvas) << path;
+        auto corners = rect->GetWorldCorners();
+        Vec3 centre{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2, corners[0].z};
+        tw.Tap(UIPoints::WorldToScreenPoint(canvas->camera(), centre));
+        tw.Step(2);
+    }
+    Ref<Object> Popup() {
+        auto ui = Managers::UIManager::Instance();
+        return ui ? ui->currentPopup : Ref<Object>();
+    }
+    // Taps what the bot picks until a popup opens; false when none opens.
+    bool PlayUntilPopup(bool greedy = true) {
+        tw.StepSeconds(kDropInSeconds);
+        for (int n = 0; n < 20000 && !Popup(); ++n) {
+            auto tile = greedy ? Bot::GreedyPlayer::ChooseMove() : WorstMove();
+            auto point = tile ? Bot::GreedyPlayer::ScreenPointOf(*tile) : std::nullopt;
+            if (point) tw.Tap(*point);
+            tw.Step(2);
+        }
+        return static_cast<bool>(Popup());
+    }
+    // An uncovered board tile whose icon is in the tray less than twice, so the tray fills without
+    // a triple.
+    static Ref<Core::TileView> WorstMove() {
+        auto tray = Object::FindFirstOfType<Core::TrayManager>();
+        const auto& board = Object::FindFirstOfType<Core::GridManager>()->GetActiveTiles();
+        for (auto& view : Object::FindAllOfType<Core::TileView>()) {
+            if (!view->Data() || !view->Data()->isClickable ||
+                std::find(board.begin(), board.end(), view->Data()) == board.end())
+                continue;
+            auto same = std::count_if(tray->tilesInTray.begin(), tray->tilesInTray.end(), [&](const auto& t) {
+                return t->GetIconSprite() == view->GetIconSprite();
+            });
+            if (same < 2) return view;
+        }
+        return {};
+    }
+    int BoardTiles() {
+        return static_cast<int>(Object::FindFirstOfType<Core::GridManager>()->GetActiveTiles().size());
+    }
+    int LevelTiles() {
+        auto builder = Object::FindFirstOfType<Core::LevelBuilder>();
+        return builder && builder->currentLevel ? static_cast<int>(builder->currentLevel->tiles.size()) : -1;
+    }
+    std::string PopupTitle() {
+        auto title = Object::FindActive("Panel/Title");
+        return title ? title->GetComponent<TextLabel>()->text() : "";
+    }
+
+    headless::TestWorld tw;
+};
+
+}  // namespace
+
+TEST_F(GameFlowTest, LaunchToHomeToAWonFirstLevelAndOnToAFreshSecond) {
+    EXPECT_EQ(Scene(), "Splash");
+    ASSERT_TRUE(StepUntilScene("Home"));
+    EXPECT_EQ(Object::FindActive("Level Text")->GetComponent<TextLabel>()->text(), "Level : 1");
+    TapObject("Play Button");
+    ASSERT_TRUE(StepUntilScene("Gameplay", 1));
+    EXPECT_EQ(tw.prefs().GetInt("CurrentLevel"), 1);
+
+    ASSERT_TRUE(PlayUntilPopup());
+    tw.Step();
+    EXPECT_EQ(Popup()->name(), "WinPanel");
+    EXPECT_EQ(PopupTitle(), "Level 1 Cleared");
+    EXPECT_EQ(tw.prefs().GetInt("MaxUnlockedLevel"), 2);
+    EXPECT_EQ(tw.prefs().GetInt("PreviousMaxUnlockedLevel"), 1);
+    EXPECT_FALSE(tw.prefs().HasKey("Corvanth_SaveState"));
+    EXPECT_FALSE(Object::FindActive("TopBar"));
+
+    TapObject("Next Level Button");
+    TapObject("Next Level Button");  // no longer interactable: ignored
+    tw.StepSeconds(0.4);
+    EXPECT_EQ(Scene(), "Gameplay");
+    EXPECT_EQ(tw.prefs().GetInt("CurrentLevel"), 2);
+    EXPECT_FALSE(Popup());
+    EXPECT_EQ(BoardTiles(), LevelTiles());
+    EXPECT_TRUE(Object::FindActive("TopBar"));
+}
+
+TEST_F(GameFlowTest, ALostLevelRetriedIsDealtAfresh) {
+    ASSERT_TRUE(StepUntilScene("Home"));
+    tw.prefs().SetInt("MaxUnlockedLevel", 3);
+    TapObject("Play Button");
+    ASSERT_TRUE(StepUntilScene("Gameplay", 1));
+    ASSERT_TRUE(PlayUntilPopup(false));
+    tw.Step();
+    ASSERT_EQ(Popup()->name(), "LosePanel");
+    EXPECT_FALSE(Object::FindActive("Next Level Button"));
+    EXPECT_EQ(tw.prefs().GetInt("MaxUnlockedLevel"), 3);
+
+    TapObject("Retry Button");
+    tw.StepSeconds(0.4);
+    EXPECT_FALSE(Popup());
+    EXPECT_FALSE(tw.prefs().HasKey("Corvanth_SaveState"));
+    EXPECT_EQ(tw.prefs().GetInt("CurrentLevel"), 3);
+    EXPECT_EQ(BoardTiles(), LevelTiles());
+    EXPECT_TRUE(Object::FindFirstOfType<Core::TrayManager>()->tilesInTray.empty());
+}
+
+TEST_F(GameFlowTest, PauseThenHomeReturnsToTheHomeMenuWithoutTheSnapshot) {
+    ASSERT_TRUE(StepUntilScene("Home"));
+    TapObject("Play Button");
+    ASSERT_TRUE(StepUntilScene("Gameplay", 1));
+    tw.StepSeconds(kDropInSeconds);
+    auto tile = Bot::GreedyPlayer::ChooseMove();
+    ASSERT_TRUE(tile);
+    tw.Tap(*Bot::GreedyPlayer::ScreenPointOf(*tile));
+    tw.Step(2);
+    EXPECT_TRUE(tw.prefs().HasKey("Corvanth_SaveState"));
+
+    TapObject("Pause Button");
+    ASSERT_TRUE(Popup());
+    EXPECT_EQ(Popup()->name(), "PausePanel");
+    TapObject("PausePanel/Panel/Home");
+    tw.Step();
+    EXPECT_EQ(Scene(), "Home");
+    EXPECT_FALSE(tw.prefs().HasKey("Corvanth_SaveState"));
+}
+
+TEST_F(GameFlowTest, AWinReachedUnderThePauseOpensOnResume) {
+    ASSERT_TRUE(StepUntilScene("Home"));
+    TapObject("Play Button");
+    ASSERT_TRUE(StepUntilScene("Gameplay", 1));
+    tw.StepSeconds(kDropInSeconds);
+    auto tray = Object::FindFirstOfType<Core::TrayManager>();
+    // Take the last board tile, then pause while its match still animates.
+    while (BoardTiles() > 0) {
+        auto tile = Bot::GreedyPlayer::ChooseMove();
+        if (tile) tw.Tap(*Bot::GreedyPlayer::ScreenPointOf(*tile));
+        tw.Step(2);
+    }
+    ASSERT_GT(tray->activeMatchRoutines, 0);
+    TapObject("Pause Button");
+    ASSERT_TRUE(Popup());
+    tw.StepSeconds(2);
+    EXPECT_TRUE(tw.logs().Contains("GAME CLEARED! You Win!"));
+    ASSERT_EQ(Popup()->name(), "PausePanel");
+
+    TapObject("PausePanel/Panel/Resume");
+    ASSERT_TRUE(Popup());
+    EXPECT_EQ(Popup()->name(), "WinPanel");
+    tw.Step();
+    EXPECT_EQ(PopupTitle(), "Level 1 Cleared");
+    EXPECT_EQ(tw.prefs().GetInt("MaxUnlockedLevel"), 2);
+}
+
+TEST_F(GameFlowTest, ALostLevelLeftForHomeIsDealtAfreshOnTheNextPlay) {
+    ASSERT_TRUE(StepUntilScene("Home"));
+    tw.prefs().SetInt("MaxUnlockedLevel", 3);
+    TapObject("Play Button");
+    ASSERT_TRUE(StepUntilScene("Gameplay", 1));
+    ASSERT_TRUE(PlayUntilPopup(false));
+    TapObject("Home Button");
+    ASSERT_TRUE(StepUntilScene("Home", 1));
+    TapObject("Play Button");
+    ASSERT_TRUE(StepUntilScene("Gameplay", 1));
+    tw.Step();
+    EXPECT_FALSE(Popup());
+    EXPECT_TRUE(Object::FindFirstOfType<Core::TrayManager>()->tilesInTray.empty());
+    EXPECT_EQ(BoardTiles(), LevelTiles());
+}
