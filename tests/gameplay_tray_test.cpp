@@ -46,6 +46,12 @@ class GameplayTest : public ::testing::Test {
     // One frame, then the invariants.
     void Frame() {
         tw.Step();
+        if (SceneManager::ActiveScene().name != "Gameplay") return;  // a popup's home button
+        // A popup's retry or next-level button deals a new board.
+        if (auto current = Object::FindFirstOfType<Core::LevelBuilder>(); current && current != builder) {
+            builder = current;
+            checks = std::make_unique<Bot::PlayChecks>(static_cast<int>(builder->currentLevel->tiles.size()));
+        }
         for (auto& line : checks->Check())
             ADD_FAILURE() << "frame " << Time::FrameCount() << ": " << line;
     }
@@ -163,8 +169,7 @@ TEST_F(GameplayTest, AFullTrayWithoutATripleIsLost) {
         TapTile(*pick);
     }
     EXPECT_TRUE(tw.logs().Contains("GAME OVER! Tray is full and no matches were made."));
-    tw.ClearLogs();
-    TapTile(*Takeable().front());
+    EXPECT_FALSE(tray->TryAddTileToTray(Takeable().front()));
     EXPECT_TRUE(tw.logs().Contains(LogLevel::Warning, "Tray is full! Game Over condition."));
     EXPECT_EQ(tray->tilesInTray.size(), 7u);
 }
@@ -194,25 +199,25 @@ TEST_F(GameplayTest, ARestoredTrayIsLaidOutInItsSlotsInSavedOrder) {
     EXPECT_EQ(grid->GetActiveTiles().back()->position, cells.back());
 }
 
-// Presses anywhere, several in one frame, on covered and flying tiles, during matches, with undos
-// in between: the board and tray stay consistent throughout.
+// Presses anywhere (popups included), several in one frame, on covered and flying tiles, during
+// matches, with undos in between: the board and tray stay consistent throughout.
 TEST_F(GameplayTest, RandomPressesNeverCorruptTheBoardOrTray) {
     for (int level : {2, 12, 30}) {
         Open(level, level);
         SeededRandom rng(level);
-        auto input = Object::FindFirstOfType<Managers::InputHandler>();
-        for (int frame = 0; frame < 900; ++frame) {
-            int roll = rng.Range(0, 10);
+        for (int frame = 0; frame < 900 && SceneManager::ActiveScene().name == "Gameplay"; ++frame) {
+            auto input = Object::FindFirstOfType<Managers::InputHandler>();
             auto views = Object::FindAllOfType<TileView>();
+            int roll = rng.Range(0, 10);
             if (roll < 4) {
                 tw.Tap({rng.Range(0.0f, 1080.0f), rng.Range(0.0f, 1920.0f)});
             } else if (roll < 8 && !views.empty()) {
                 for (int k = rng.Range(1, 5); k > 0; --k) {
                     auto& v = views[static_cast<size_t>(rng.Range(0, static_cast<int>(views.size())))];
-                    if (v) input->HandleTouch(Camera::Main()->WorldToScreenPoint(v->transform().position()));
+                    input->HandleTouch(Camera::Main()->WorldToScreenPoint(v->transform().position()));
                 }
             } else if (roll == 8) {
-                tray->UndoLastTile();
+                Object::FindFirstOfType<Core::TrayManager>()->UndoLastTile();
             }
             Frame();
             if (::testing::Test::HasFailure()) return;
