@@ -101,7 +101,11 @@ TEST_F(GameplayTest, TheInterfaceSitsAtTheScreenEdgesWithSevenSlotsLeftToRight) 
     EXPECT_NEAR(tray->transform().position().y, Prefs::GetFloat("CalculatedTrayWorldY"), 1e-3f);
 
     auto first = Takeable().front();
-    TapTile(*first);
+    const Vec3 before = first->transform().position();
+    tw.Tap(*Bot::GreedyPlayer::ScreenPointOf(*first));
+    tw.Step();
+    EXPECT_GT(first->moveProgress(), 0) << "the flight starts in the frame of the press";
+    EXPECT_NE(first->transform().position(), before);
     tw.StepSeconds(0.3);
     Vec3 centre = (slot[0] + slot[2]) * 0.5f;
     EXPECT_NEAR(first->transform().position().x, centre.x, 0.05f);
