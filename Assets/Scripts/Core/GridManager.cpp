@@ -8,6 +8,7 @@
 #include "Assets/Scripts/Core/IdShuffle.h"
 #include "Assets/Scripts/Core/LevelBuilder.h"
 #include "Assets/Scripts/Core/TileView.h"
+#include "Assets/Scripts/Managers/AudioManager.h"
 #include "platform/log.h"
 #include "platform/world.h"
 
@@ -162,10 +163,12 @@ void GridManager::ShowHint() {
 // The tap input (InputHandler) is switched off for the whole shuffle once the game has one.
 void GridManager::SetTapInputEnabled(bool) {}
 
-// AudioManager::PlayPowerup, once the audio service exists.
-void GridManager::PlayPowerupSound() {}
+void GridManager::PlayPowerupSound() {
+    if (auto audio = AudioManager::Instance()) audio->PlayPowerup();
+}
 
-// AudioManager::PlayMatch, once the audio service exists.
-void GridManager::PlayMatchSound() {}
+void GridManager::PlayMatchSound() {
+    if (auto audio = AudioManager::Instance()) audio->PlayMatch();
+}
 
 }  // namespace Velmora::Corvanth::Core
