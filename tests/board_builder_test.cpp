@@ -128,6 +128,17 @@ TEST_F(LevelBuilderTest, PastTheLastLevelLoopsBackToLevelOne) {
     EXPECT_EQ(builder->currentLevel->name, "Level_1");
 }
 
+TEST_F(LevelBuilderTest, ADamagedAssetCountsAsMissing) {
+    WriteLevel(1, {{0, 0, 0, 0}});
+    resources.Write("Levels/Level_2.json", R"({"tiles":[{"id":0,"position":{"x":0,"y":0,"z":-2}}]})");
+    platform::Prefs::SetInt("CurrentLevel", 2);
+    tw.Step();
+    EXPECT_TRUE(Mentions(LogLevel::Error, "Level asset \"Levels/Level_2\" cannot be used"));
+    EXPECT_TRUE(tw.logs().Contains("<color=yellow>Player reached the end! Looping back to Level 1.</color>"));
+    EXPECT_EQ(builder->currentLevel->name, "Level_1");
+    EXPECT_EQ(grid->GetActiveTiles().size(), 1u);
+}
+
 TEST_F(LevelBuilderTest, WithoutAnyAssetTheScenesLevelServesOrNothingIsBuilt) {
     tw.Step();
     EXPECT_TRUE(Mentions(LogLevel::Error, "CRITICAL: Could not find ANY levels."));
