@@ -175,17 +175,34 @@ TEST_F(LevelBuilderTest, MissingPiecesStopTheBuildBeforeAnythingIsMade) {
          },
          "tile template \"Plain\" has no TileView"},
     };
-    for (const auto& c : cases) {
-        builder->gridManager = grid;
-        builder->tileTemplate = TileTemplate("Tile");
-        builder->availableIcons = icons;
-        c.damage();
-        tw.ClearLogs();
-        builder->BuildLevel();
-        EXPECT_TRUE(Mentions(LogLevel::Error, c.message)) << c.what;
-        EXPECT_TRUE(grid->GetActiveTiles().empty()) << c.what;
-        EXPECT_FALSE(Object::FindActive("Layer 0")) << c.what;
-        EXPECT_FALSE(Object::FindActive("Plain")) << c.what;
+    // The same on a restore: nothing spawned, and no camera fit or background either.
+    AddSnapshotKeeper();
+    auto cameraObject = Object::Create("Main Camera");
+    cameraObject->AddComponent<platform::Camera>()->SetMain(true);
+    cameraObject->AddComponent<CameraAutoFitter>();
+    builder->defaultBackgroundImage = MakeSprite(8, 8, "bg");
+    for (bool restore : {false, true}) {
+        for (const auto& c : cases) {
+            builder->gridManager = grid;
+            builder->tileTemplate = TileTemplate("Tile");
+            builder->availableIcons = icons;
+            c.damage();
+            if (restore) {
+                SaveData saved;
+                saved.remainingBoardTiles = {Placed(0, 0, 0, 0)};
+                Store(saved);
+            } else {
+                state->ClearSave();
+            }
+            tw.ClearLogs();
+            builder->BuildLevel();
+            EXPECT_TRUE(Mentions(LogLevel::Error, c.message)) << c.what;
+            EXPECT_TRUE(grid->GetActiveTiles().empty()) << c.what;
+            EXPECT_FALSE(Object::FindActive("Layer 0")) << c.what;
+            EXPECT_FALSE(Object::FindActive("Plain")) << c.what;
+            EXPECT_FALSE(cameraObject->FindChild("LevelBG")) << c.what;
+            EXPECT_FALSE(platform::Prefs::HasKey(CameraAutoFitter::TRAY_X_KEY)) << c.what;
+        }
     }
 }
 
