@@ -78,7 +78,7 @@ void BuildGameplayPopups(Ref<Object> canvas, Ref<Object> topBar) {
     ui->pausePanelTemplate = PauseTemplate();
     ui->gameplayUIElements = {topBar};
 
-    auto pause = AddIconButton(topBar, "Pause Button", "Sprites/UI/icon_pause", {0, 0.5f}, {110, 0});
+    auto pause = AddIconButton(topBar, "Pause Button", "Sprites/UI/icon_pause", {0, 0.5f}, {95, -40});
     pause->onClick.AddSceneListener(ui, [manager = ui.Get()] { manager->ShowPausePanel(); });
 }
 
