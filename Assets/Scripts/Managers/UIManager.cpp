@@ -106,13 +106,16 @@ void UIManager::ShowLevelEndKeptBack() {
 }
 
 void UIManager::RestartCurrentLevel() {
-    if (auto state = Object::FindFirstOfType<Core::GameStateManager>()) state->ClearSave();
-    SceneManager::LoadScene(SceneManager::ActiveScene().buildIndex);
+    ClearSaveAndLoad(SceneManager::ActiveScene().buildIndex);
 }
 
 void UIManager::QuitToHome() {
+    ClearSaveAndLoad(kHomeBuildIndex);
+}
+
+void UIManager::ClearSaveAndLoad(int buildIndex) {
     if (auto state = Object::FindFirstOfType<Core::GameStateManager>()) state->ClearSave();
-    SceneManager::LoadScene(1);
+    SceneManager::LoadScene(buildIndex);
 }
 
 void UIManager::ToggleMusic() {
