@@ -1,5 +1,7 @@
 #include "Assets/Scripts/Managers/UIManager.h"
 
+#include <string>
+
 #include "Assets/Scripts/Core/GameStateManager.h"
 #include "Assets/Scripts/Core/GridManager.h"
 #include "Assets/Scripts/Core/TrayManager.h"
@@ -16,7 +18,7 @@ using namespace platform;
 using UI::ButtonNameWords;
 
 void UIManager::OnCreate() {
-    if (instance_ && instance_.Get() != this) {
+    if (instance_) {
         Object::Destroy(objectRef());
         return;
     }
