@@ -190,6 +190,7 @@ class Board:
 
     def __init__(self, positions):
         count = len(positions)
+        self.layer = [z for _, _, z in positions]
         self.below = [[j for j in range(count) if covers(positions[i], positions[j])] for i in range(count)]
         self.covered_by = [0] * count
         for under in self.below:
@@ -198,15 +199,13 @@ class Board:
 
     def play(self, ids):
         """Play one deal with the greedy player; True on a win."""
-        below, covered_by = self.below, self.covered_by[:]
+        below, layer, covered_by = self.below, self.layer, self.covered_by[:]
         free = {i for i, n in enumerate(covered_by) if n == 0}
         tray = []
 
         def rank(i):
-            held = tray.count(ids[i])
-            if held:
-                return (2 - held, 0, i)
-            return (2, -sum(covered_by[j] == 1 for j in below[i]), i)
+            # Triple before pair before a new icon; ties to the tile freeing most, then the highest layer.
+            return (-tray.count(ids[i]), -sum(covered_by[j] == 1 for j in below[i]), -layer[i], i)
 
         while free:
             pick = min(free, key=rank)
