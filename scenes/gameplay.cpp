@@ -163,7 +163,7 @@ void BuildGameplay() {
     camera->SetClearMode(platform::CameraClearMode::SolidColor);
     camera->SetBackgroundColor({0.99f, 0.95f, 0.88f, 1});
     auto fitter = cameraObject->AddComponent<CameraAutoFitter>();
-    fitter->padding = 3.0f;
+    fitter->padding = 2.0f;
     fitter->trayScreenPercentY = 0.13f;
     fitter->gridScreenPercentY = 0.55f;
 

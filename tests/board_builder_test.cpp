@@ -11,6 +11,8 @@
 #include "board_fixture.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
+#include "platform/ui_canvas.h"
+#include "platform/ui_rect.h"
 
 using namespace Velmora::Corvanth::Core;
 using platform::LogLevel;
@@ -84,7 +86,7 @@ TEST_F(LevelBuilderTest, FreshDealKeepsPositionsAndIdCountsAndBuildsLayers) {
 }
 
 TEST_F(LevelBuilderTest, IdsAreReducedIntoTheIconSetAndOneTileDealsUnchanged) {
-    WriteLevel(1, {{9, 0, 0, 0}});
+    WriteLevel(1, {{9, 0, 0, 0}}, R"(,"allowedIcons":[])");
     tw.Step();
     ASSERT_EQ(grid->GetActiveTiles().size(), 1u);
     EXPECT_EQ(grid->GetActiveTiles()[0]->id, 1);
@@ -283,4 +285,25 @@ TEST(LevelBuilderToolTest, MemoryTestLevelHoldsThreeTriplesOnAThreeByThreeGrid) 
     }
     for (const auto& [id, count] : counts)
         EXPECT_EQ(count % 3, 0) << id;
+}
+
+TEST_F(LevelBuilderTest, TrayAlignmentOffsetGoesThroughTheScreen) {
+    EXPECT_EQ(builder->CalculateUIAlignmentOffset(), 0);
+    auto cameraObject = Object::Create("Main Camera");
+    cameraObject->transform().SetPosition({2, 0, -10});
+    cameraObject->AddComponent<platform::Camera>()->SetMain(true);
+    EXPECT_EQ(builder->CalculateUIAlignmentOffset(), 0);
+
+    auto canvasObject = Object::Create("Canvas");
+    canvasObject->AddComponent<platform::UIRect>();
+    canvasObject->AddComponent<platform::Canvas>();
+    auto tray = Object::Create("TrayUI", canvasObject);
+    EXPECT_EQ(builder->CalculateUIAlignmentOffset(), 0);
+    auto rect = tray->AddComponent<platform::UIRect>();
+    tw.Step();
+    rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rect->SetSizeDelta({200, 100});
+    rect->SetAnchoredPosition({100, -300});
+    // An overlay canvas: world units are pixels; 100 px right of the centre is 100 * 10 / 1920 units.
+    EXPECT_NEAR(builder->CalculateUIAlignmentOffset(), 100 * 10.0f / 1920, 1e-4f);
 }

@@ -80,14 +80,13 @@ TEST_F(SnapshotTest, AnyStoredTextCountsUntilCleared) {
 TEST_F(SnapshotTest, DamagedSnapshotsAreDiscardedWithAWarning) {
     const std::string tile = R"({"id":1,"position":{"x":0,"y":0,"z":0},"worldPosition":{"x":0,"y":0,"z":0},)"
                              R"("isClickable":false,"coveringTileCount":0})";
-    std::string tooMany = R"({"remainingBoardTiles":[)";
-    for (int i = 0; i < 10001; ++i)
-        tooMany += (i ? "," : "") + tile;
-    tooMany += R"(],"trayTiles":[]})";
-    std::string splitTooMany = R"({"remainingBoardTiles":[)";
-    for (int i = 0; i < 6000; ++i)
-        splitTooMany += (i ? "," : "") + tile;
-    splitTooMany += R"(],"trayTiles":[)" + splitTooMany.substr(splitTooMany.find('[') + 1) + "]}";
+    // Lists are measured before their elements are read, so plain numbers make the long lists cheap.
+    std::string zeros = "0";
+    for (int i = 1; i < 10000; ++i)
+        zeros += ",0";
+    const std::string tooMany = R"({"remainingBoardTiles":[0,)" + zeros + R"(],"trayTiles":[]})";
+    const std::string splitTooMany =
+        R"({"remainingBoardTiles":[)" + tile + R"(],"trayTiles":[)" + zeros + "]}";
     const std::vector<std::pair<const char*, std::string>> cases = {
         {"empty text", ""},
         {"syntax", R"({"remainingBoardTiles":[)"},

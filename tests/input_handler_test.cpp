@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "Assets/Scripts/Managers/AudioManager.h"
 #include "Assets/Scripts/Managers/InputHandler.h"
+#include "platform/audio.h"
 #include "tray_fixture.h"
 
 using namespace platform;
@@ -114,6 +116,20 @@ TEST_F(InputTest, TheRippleReachesTilesWhoseCollidersOverlapTheCircle) {
     EXPECT_GT(near->transform().localScale().x, 1);
     EXPECT_GT(covered->transform().localScale().x, 1);
     EXPECT_EQ(far->transform().localScale().x, 1);
+}
+
+TEST_F(InputTest, AnAcceptedTapPlaysTheTilePlaceSoundAndARefusedOneNone) {
+    auto audio = Object::Create("AudioManager")->AddComponent<AudioManager>();
+    audio->tilePlaceSfx = std::make_shared<AudioClip>("tile_place", 0.1f);
+    tray->maxCapacity = 1;
+    BoardTile('a', 0, 0, 0);
+    BoardTile('b', 3, 0, 0);
+    grid->UpdateBoardState();
+    Audio::Capture sounds;
+    PressAt(0, 0);
+    PressAt(3, 0);
+    ASSERT_EQ(sounds.Plays().size(), 1u);
+    EXPECT_EQ(sounds.Plays()[0].clip, audio->tilePlaceSfx);
 }
 
 TEST_F(InputTest, WithoutATrayOrACameraPressesAreIgnored) {

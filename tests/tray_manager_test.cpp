@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "Assets/Scripts/Managers/AudioManager.h"
 #include "Assets/Scripts/Managers/ScoreManager.h"
+#include "platform/audio.h"
 #include "platform/text_mesh.h"
 #include "platform/ui_canvas.h"
 #include "platform/ui_widgets.h"
@@ -207,6 +209,9 @@ TEST_F(TrayTest, TrayDataFollowsVisualOrder) {
 }
 
 TEST_F(TrayTest, MatchesConvergeFlashAndVanish) {
+    auto audio = Object::Create("AudioManager")->AddComponent<AudioManager>();
+    audio->matchSfx = std::make_shared<AudioClip>("match", 0.1f);
+    Audio::Capture sounds;
     Add("aaa");
     ASSERT_EQ(tray->activeMatchRoutines, 1);
     Ref<Object> flash;
@@ -215,6 +220,8 @@ TEST_F(TrayTest, MatchesConvergeFlashAndVanish) {
         flash = Object::FindActive("MatchFlash");
     }
     ASSERT_TRUE(flash) << "no flash";
+    ASSERT_EQ(sounds.Plays().size(), 1u) << "the match sound as the outer two arrive";
+    EXPECT_EQ(sounds.Plays()[0].clip, audio->matchSfx);
     auto renderer = flash->GetComponent<SpriteRenderer>();
     EXPECT_EQ(renderer->sortingLayerName(), "UI");
     EXPECT_EQ(renderer->sortingOrder(), 1999);

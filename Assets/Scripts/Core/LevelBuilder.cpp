@@ -13,6 +13,8 @@
 #include "platform/random.h"
 #include "platform/resources.h"
 #include "platform/screen.h"
+#include "platform/ui_canvas.h"
+#include "platform/ui_rect.h"
 
 namespace Velmora::Corvanth::Core {
 namespace {
@@ -182,8 +184,16 @@ void LevelBuilder::SetupBackground() {
 }
 
 float LevelBuilder::CalculateUIAlignmentOffset() const {
-    // The tray's UI rectangle is measured once the game has a UI toolkit; until then "TrayUI" has none.
-    return 0;
+    const auto trayUI = platform::Object::FindActive("TrayUI");
+    const auto rect = trayUI ? trayUI->GetComponent<platform::UIRect>() : Ref<platform::UIRect>();
+    const auto camera = platform::Camera::Main();
+    if (!rect || !camera) return 0;
+    const auto corners = rect->GetWorldCorners();
+    const platform::Vec3 centre = (corners[0] + corners[2]) * 0.5f;
+    const auto canvas = trayUI->GetComponentInAncestors<platform::Canvas>();
+    const platform::Vec2 screen =
+        platform::UIPoints::WorldToScreenPoint(canvas ? canvas->camera() : Ref<platform::Camera>(), centre);
+    return camera->ScreenToWorldPoint({screen.x, screen.y, 0}).x - camera->transform().position().x;
 }
 
 void LevelBuilder::GenerateMemoryTestLevel(LevelDataSO& level) {

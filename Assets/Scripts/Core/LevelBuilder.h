@@ -38,7 +38,9 @@ class LevelBuilder : public platform::Component {
     platform::Ref<TileView> SpawnSingleTile(const std::shared_ptr<TileData>& runtimeData,
                                             LayerParents& layerParents);
     void SetupBackground();
-    // World x of the centre of "TrayUI" minus the main camera's x; 0 when either is missing.
+    // World x of the centre of "TrayUI"'s rectangle, taken to the screen through its canvas's camera and
+    // back through the main camera, minus the main camera's x; 0 when "TrayUI", its rectangle or the
+    // main camera is missing.
     float CalculateUIAlignmentOffset() const;
     // Appends nine layer-0 tiles on grid (0..2, 0..2): three triples of ids drawn from 0 to 3.
     static void GenerateMemoryTestLevel(LevelDataSO& level);

@@ -17,12 +17,8 @@ bool IsAbsent(const Json& json, std::string_view key) {
 }
 
 bool ReadTile(const Json& json, TileData& out, std::string& error) {
-    const auto position = json.is_object() ? json.find("position") : json.end();
     TileData tile;
-    if (position == json.end() || !platform::ReadInt(json, "id", tile.id) ||
-        !platform::ReadInt(*position, "x", tile.position.x) ||
-        !platform::ReadInt(*position, "y", tile.position.y) ||
-        !platform::ReadInt(*position, "z", tile.position.z)) {
+    if (!platform::ReadInt(json, "id", tile.id) || !ReadVec3Field(json, "position", tile.position)) {
         error = "a tile lacks an integer id or position";
         return false;
     }

@@ -9,24 +9,19 @@ namespace {
 
 using platform::Json;
 
-bool ReadVec3Int(const Json& obj, std::string_view key, platform::Vec3Int& out) {
-    const auto it = obj.find(key);
-    if (it == obj.end()) return false;
-    platform::Vec3Int v;
-    if (!platform::ReadInt(*it, "x", v.x) || !platform::ReadInt(*it, "y", v.y) ||
-        !platform::ReadInt(*it, "z", v.z))
-        return false;
-    out = v;
-    return true;
+bool ReadAxis(const Json& obj, std::string_view key, int& out) {
+    return platform::ReadInt(obj, key, out);
+}
+bool ReadAxis(const Json& obj, std::string_view key, float& out) {
+    return platform::ReadFloat(obj, key, out);
 }
 
-bool ReadVec3(const Json& obj, std::string_view key, platform::Vec3& out) {
-    const auto it = obj.find(key);
+template <class V>
+bool ReadAxes(const Json& obj, std::string_view key, V& out) {
+    const auto it = obj.is_object() ? obj.find(key) : obj.end();
     if (it == obj.end()) return false;
-    platform::Vec3 v;
-    if (!platform::ReadFloat(*it, "x", v.x) || !platform::ReadFloat(*it, "y", v.y) ||
-        !platform::ReadFloat(*it, "z", v.z))
-        return false;
+    V v;
+    if (!ReadAxis(*it, "x", v.x) || !ReadAxis(*it, "y", v.y) || !ReadAxis(*it, "z", v.z)) return false;
     out = v;
     return true;
 }
@@ -40,6 +35,14 @@ std::string_view TrimSpace(std::string_view s) {
 }
 
 }  // namespace
+
+bool ReadVec3Field(const Json& obj, std::string_view key, platform::Vec3Int& out) {
+    return ReadAxes(obj, key, out);
+}
+
+bool ReadVec3Field(const Json& obj, std::string_view key, platform::Vec3& out) {
+    return ReadAxes(obj, key, out);
+}
 
 Json TileDataToJson(const TileData& tile) {
     Json json;
@@ -55,8 +58,8 @@ Json TileDataToJson(const TileData& tile) {
 bool TileDataFromJson(const Json& json, TileData& out) {
     if (!json.is_object()) return false;
     TileData tile;
-    if (!platform::ReadInt(json, "id", tile.id) || !ReadVec3Int(json, "position", tile.position) ||
-        !ReadVec3(json, "worldPosition", tile.worldPosition) ||
+    if (!platform::ReadInt(json, "id", tile.id) || !ReadVec3Field(json, "position", tile.position) ||
+        !ReadVec3Field(json, "worldPosition", tile.worldPosition) ||
         !platform::ReadBool(json, "isClickable", tile.isClickable) ||
         !platform::ReadInt(json, "coveringTileCount", tile.coveringTileCount))
         return false;

@@ -28,6 +28,11 @@ struct TileData {
     float GetDarknessTint() const { return isClickable ? 1.0f : 0.5f; }
 };
 
+// The object under `key` with the numbers "x", "y" and "z" (integers for the int form, finite for the
+// float form); `out` is untouched on failure.
+bool ReadVec3Field(const platform::Json& obj, std::string_view key, platform::Vec3Int& out);
+bool ReadVec3Field(const platform::Json& obj, std::string_view key, platform::Vec3& out);
+
 // Field by field, in declaration order.
 platform::Json TileDataToJson(const TileData& tile);
 // Fails on a missing field, a wrong type or a non-finite number; `out` is untouched then.

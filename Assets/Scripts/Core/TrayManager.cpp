@@ -9,6 +9,7 @@
 #include "Assets/Scripts/Core/GameStateManager.h"
 #include "Assets/Scripts/Core/GridManager.h"
 #include "Assets/Scripts/Core/LevelBuilder.h"
+#include "Assets/Scripts/Managers/AudioManager.h"
 #include "Assets/Scripts/Managers/ScoreManager.h"
 #include "Assets/Scripts/Managers/UIManager.h"
 #include "platform/log.h"
@@ -305,7 +306,7 @@ Routine TrayManager::MatchRoutine(Ref<TileView> t1, Ref<TileView> t2, Ref<TileVi
         co_await NextFrame{};
     } while (t < 1);
 
-    PlayMatchSound();
+    if (auto audio = AudioManager::Instance()) audio->PlayMatch();
     if (t1) Object::Destroy(t1->objectRef());
     if (t3) Object::Destroy(t3->objectRef());
 
@@ -427,8 +428,5 @@ void TrayManager::ShowWinPopup() {
 void TrayManager::ShowLosePopup() {
     if (auto ui = Managers::UIManager::Instance()) ui->ShowLosePanel();
 }
-
-// AudioManager::PlayMatch, once the audio service exists.
-void TrayManager::PlayMatchSound() {}
 
 }  // namespace Velmora::Corvanth::Core

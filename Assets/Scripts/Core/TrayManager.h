@@ -67,10 +67,9 @@ class TrayManager : public platform::Component {
                                    platform::Ref<TileView> t3);
     platform::Routine AnimateCelebrationText(platform::Ref<platform::Object> textObj);
     void RunWinTest();
-    // Loose calls into the popups and the audio service: skipped while those are absent.
+    // Loose calls into the popups: skipped while there are none.
     void ShowWinPopup();
     void ShowLosePopup();
-    void PlayMatchSound();
 
     std::shared_ptr<platform::Sprite> fallbackFlashSprite_;
     bool relaidOut_ = false;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "Assets/Scripts/Managers/AudioManager.h"
 #include "platform/debug_view.h"
 #include "platform/log.h"
 #include "platform/physics2d.h"
@@ -67,7 +68,7 @@ void InputHandler::HandleTouch(Vec3 screenPosition) {
     if (tile->isMoving()) return;
     Log::Info("[InputDebugger] SUCCESS: Clicked valid tile! Sending to Tray...");
     if (!trayManager->TryAddTileToTray(tile)) return;
-    PlayTilePlaceSound();
+    if (auto audio = AudioManager::Instance()) audio->PlayTilePlace();
     RippleAround(*tile);
 }
 
@@ -78,8 +79,5 @@ void InputHandler::RippleAround(const TileView& tapped) {
         if (view && view.Get() != &tapped && view->object().activeInHierarchy()) view->PlayRippleAnimation();
     }
 }
-
-// AudioManager::PlayTilePlace, once the audio service exists.
-void InputHandler::PlayTilePlaceSound() {}
 
 }  // namespace Velmora::Corvanth::Managers

@@ -24,8 +24,6 @@ class InputHandler : public platform::Component {
 
   private:
     void RippleAround(const Core::TileView& tapped);
-    // Loose hook, skipped while the game has no audio service.
-    void PlayTilePlaceSound();
 };
 
 }  // namespace Velmora::Corvanth::Managers
