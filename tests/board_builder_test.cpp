@@ -128,6 +128,17 @@ TEST_F(LevelBuilderTest, PastTheLastLevelLoopsBackToLevelOne) {
     EXPECT_EQ(builder->currentLevel->name, "Level_1");
 }
 
+TEST_F(LevelBuilderTest, ADamagedAssetCountsAsMissing) {
+    WriteLevel(1, {{0, 0, 0, 0}});
+    resources.Write("Levels/Level_2.json", R"({"tiles":[{"id":0,"position":{"x":0,"y":0,"z":-2}}]})");
+    platform::Prefs::SetInt("CurrentLevel", 2);
+    tw.Step();
+    EXPECT_TRUE(Mentions(LogLevel::Error, "Level asset \"Levels/Level_2\" cannot be used"));
+    EXPECT_TRUE(tw.logs().Contains("<color=yellow>Player reached the end! Looping back to Level 1.</color>"));
+    EXPECT_EQ(builder->currentLevel->name, "Level_1");
+    EXPECT_EQ(grid->GetActiveTiles().size(), 1u);
+}
+
 TEST_F(LevelBuilderTest, WithoutAnyAssetTheScenesLevelServesOrNothingIsBuilt) {
     tw.Step();
     EXPECT_TRUE(Mentions(LogLevel::Error, "CRITICAL: Could not find ANY levels."));
@@ -164,17 +175,34 @@ TEST_F(LevelBuilderTest, MissingPiecesStopTheBuildBeforeAnythingIsMade) {
          },
          "tile template \"Plain\" has no TileView"},
     };
-    for (const auto& c : cases) {
-        builder->gridManager = grid;
-        builder->tileTemplate = TileTemplate("Tile");
-        builder->availableIcons = icons;
-        c.damage();
-        tw.ClearLogs();
-        builder->BuildLevel();
-        EXPECT_TRUE(Mentions(LogLevel::Error, c.message)) << c.what;
-        EXPECT_TRUE(grid->GetActiveTiles().empty()) << c.what;
-        EXPECT_FALSE(Object::FindActive("Layer 0")) << c.what;
-        EXPECT_FALSE(Object::FindActive("Plain")) << c.what;
+    // The same on a restore: nothing spawned, and no camera fit or background either.
+    AddSnapshotKeeper();
+    auto cameraObject = Object::Create("Main Camera");
+    cameraObject->AddComponent<platform::Camera>()->SetMain(true);
+    cameraObject->AddComponent<CameraAutoFitter>();
+    builder->defaultBackgroundImage = MakeSprite(8, 8, "bg");
+    for (bool restore : {false, true}) {
+        for (const auto& c : cases) {
+            builder->gridManager = grid;
+            builder->tileTemplate = TileTemplate("Tile");
+            builder->availableIcons = icons;
+            c.damage();
+            if (restore) {
+                SaveData saved;
+                saved.remainingBoardTiles = {Placed(0, 0, 0, 0)};
+                Store(saved);
+            } else {
+                state->ClearSave();
+            }
+            tw.ClearLogs();
+            builder->BuildLevel();
+            EXPECT_TRUE(Mentions(LogLevel::Error, c.message)) << c.what;
+            EXPECT_TRUE(grid->GetActiveTiles().empty()) << c.what;
+            EXPECT_FALSE(Object::FindActive("Layer 0")) << c.what;
+            EXPECT_FALSE(Object::FindActive("Plain")) << c.what;
+            EXPECT_FALSE(cameraObject->FindChild("LevelBG")) << c.what;
+            EXPECT_FALSE(platform::Prefs::HasKey(CameraAutoFitter::TRAY_X_KEY)) << c.what;
+        }
     }
 }
 

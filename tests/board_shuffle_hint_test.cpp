@@ -5,7 +5,10 @@
 #include <set>
 #include <vector>
 
+#include "Assets/Scripts/Managers/AudioManager.h"
 #include "board_fixture.h"
+#include "platform/audio.h"
+#include "scenes/audio_template.h"
 
 using namespace Velmora::Corvanth::Core;
 using platform::Object;
@@ -186,4 +189,20 @@ TEST_F(ShuffleHintTest, HintWithoutATripleWarnsAndShuffles) {
                                    "Hint Failed: No matches available! Auto-shuffling board."));
     EXPECT_TRUE(Pulsing().empty());
     EXPECT_TRUE(grid->IsShuffling());
+}
+
+TEST_F(ShuffleHintTest, ShuffleSoundsThePowerUpAtItsStartAndTheMatchAtTheDeal) {
+    platform::Audio::Capture capture;
+    platform::Resources::SetRoot(CORVANTH_RESOURCES_DIR);
+    const auto audio = scenes::AddAudioManager();
+    tw.Step();
+    BoardTile(0, true, 0);
+    BoardTile(1, true, 1);
+    capture.Clear();
+    grid->ShuffleBoard();
+    ASSERT_EQ(capture.Plays().size(), 1u);
+    EXPECT_EQ(capture.Plays()[0].clip, audio->powerupSfx);
+    tw.StepSeconds(0.4);
+    ASSERT_EQ(capture.Plays().size(), 2u);
+    EXPECT_EQ(capture.Plays()[1].clip, audio->matchSfx);
 }

@@ -8,6 +8,7 @@
 #include "Assets/Scripts/Core/IdShuffle.h"
 #include "Assets/Scripts/Core/LevelBuilder.h"
 #include "Assets/Scripts/Core/TileView.h"
+#include "Assets/Scripts/Managers/AudioManager.h"
 #include "Assets/Scripts/Managers/InputHandler.h"
 #include "platform/log.h"
 #include "platform/world.h"
@@ -164,10 +165,12 @@ void GridManager::SetTapInputEnabled(bool on) {
     if (auto input = platform::Object::FindFirstOfType<Managers::InputHandler>()) input->SetEnabled(on);
 }
 
-// AudioManager::PlayPowerup, once the audio service exists.
-void GridManager::PlayPowerupSound() {}
+void GridManager::PlayPowerupSound() {
+    if (auto audio = AudioManager::Instance()) audio->PlayPowerup();
+}
 
-// AudioManager::PlayMatch, once the audio service exists.
-void GridManager::PlayMatchSound() {}
+void GridManager::PlayMatchSound() {
+    if (auto audio = AudioManager::Instance()) audio->PlayMatch();
+}
 
 }  // namespace Velmora::Corvanth::Core

@@ -33,7 +33,7 @@ class GridManager : public platform::Component {
 
   private:
     platform::Routine ShuffleAnimationRoutine();
-    // Loose hooks, skipped while the game has no tap input and no audio service.
+    // Loose calls: skipped while the game has no tap input, and without an audio service.
     void SetTapInputEnabled(bool on);
     void PlayPowerupSound();
     void PlayMatchSound();

@@ -50,8 +50,7 @@ void LevelBuilder::BuildLevel() {
 
     if (auto state = platform::Object::FindFirstOfType<GameStateManager>(); state && state->HasSaveData()) {
         if (auto data = state->LoadGame()) {
-            RebuildFromSaveData(*data);
-            FinalizeBoardSetup();
+            if (RebuildFromSaveData(*data)) FinalizeBoardSetup();
             return;
         }
     }
@@ -78,22 +77,23 @@ void LevelBuilder::BuildLevel() {
     InitializeLevelScore(static_cast<int>(currentLevel->tiles.size()));
 }
 
-void LevelBuilder::RebuildFromSaveData(const GameStateManager::SaveData& data) {
-    if (!CanBuild()) return;
+bool LevelBuilder::RebuildFromSaveData(const GameStateManager::SaveData& data) {
+    if (!CanBuild()) return false;
     LayerParents layerParents;
     for (const auto& record : data.remainingBoardTiles) {
-        if (!SpawnSingleTile(record, layerParents)) return;
+        if (!SpawnSingleTile(record, layerParents)) return false;
         gridManager->AddTile(record);
     }
     for (const auto& record : data.trayTiles) {
         auto view = SpawnSingleTile(record, layerParents);
-        if (!view) return;
+        if (!view) return false;
         gridManager->AddTile(record);
         HandTileToTray(view);
     }
     if (currentLevel)
         RestoreLevelScore(static_cast<int>(currentLevel->tiles.size()),
                           static_cast<int>(data.remainingBoardTiles.size() + data.trayTiles.size()));
+    return true;
 }
 
 void LevelBuilder::FinalizeBoardSetup() {

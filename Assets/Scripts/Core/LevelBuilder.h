@@ -32,7 +32,8 @@ class LevelBuilder : public platform::Component {
     float layerOffsetY = 0.5f;
 
     void BuildLevel();
-    void RebuildFromSaveData(const GameStateManager::SaveData& data);
+    // False, with an error, when the board cannot be built (see CanBuild and SpawnSingleTile).
+    bool RebuildFromSaveData(const GameStateManager::SaveData& data);
     void FinalizeBoardSetup();
     // None, with an error, when the chosen template carries no TileView.
     platform::Ref<TileView> SpawnSingleTile(const std::shared_ptr<TileData>& runtimeData,

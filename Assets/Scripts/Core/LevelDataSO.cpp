@@ -41,10 +41,9 @@ std::shared_ptr<platform::Sprite> ReadSprite(const Json& value, std::string& err
     return sprite;
 }
 
-}  // namespace
-
-std::shared_ptr<LevelDataSO> LevelDataSO::FromJson(const Json& json, const std::string& name,
-                                                   std::string& error) {
+// The level asset in `json`, named `name`; none with `error` set when a field is missing, of the wrong
+// type or impossible.
+std::shared_ptr<LevelDataSO> FromJson(const Json& json, const std::string& name, std::string& error) {
     if (!json.is_object()) {
         error = "not a JSON object";
         return nullptr;
@@ -98,6 +97,8 @@ std::shared_ptr<LevelDataSO> LevelDataSO::FromJson(const Json& json, const std::
     }
     return level;
 }
+
+}  // namespace
 
 std::shared_ptr<LevelDataSO> LevelDataSO::LoadResource(const std::string& resourcePath) {
     const auto text = platform::Resources::ReadText(resourcePath, ".json");

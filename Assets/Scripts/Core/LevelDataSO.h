@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "Assets/Scripts/Core/TileData.h"
-#include "platform/json.h"
 #include "platform/render2d.h"
 #include "platform/template.h"
 
@@ -28,9 +27,6 @@ struct LevelDataSO {
     // None when the file is missing; none with an error naming the asset when it does not parse or
     // holds impossible values (negative layer or id, non-integer position, unknown sprite or template).
     static std::shared_ptr<LevelDataSO> LoadResource(const std::string& resourcePath);
-    // The same checks on JSON already read; `name` becomes the asset's name.
-    static std::shared_ptr<LevelDataSO> FromJson(const platform::Json& json, const std::string& name,
-                                                 std::string& error);
 };
 
 }  // namespace Velmora::Corvanth::Core
