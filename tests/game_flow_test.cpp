@@ -221,3 +221,20 @@ TEST_F(GameFlowTest, ALostLevelLeftForHomeIsDealtAfreshOnTheNextPlay) {
     EXPECT_TRUE(Object::FindFirstOfType<Core::TrayManager>()->tilesInTray.empty());
     EXPECT_EQ(BoardTiles(), LevelTiles());
 }
+
+TEST_F(GameFlowTest, NextAfterTheLastLevelStartsLevelOneAgain) {
+    ASSERT_TRUE(StepUntilScene("Home"));
+    tw.prefs().SetInt("MaxUnlockedLevel", 30);
+    TapObject("Play Button");
+    ASSERT_TRUE(StepUntilScene("Gameplay", 1));
+    Managers::UIManager::Instance()->ShowWinPanel();
+    tw.Step();
+    EXPECT_EQ(PopupTitle(), "Level 30 Cleared");
+    TapObject("Next Level Button");
+    tw.StepSeconds(0.4);
+    EXPECT_FALSE(Popup());
+    EXPECT_EQ(tw.prefs().GetInt("CurrentLevel"), 1);
+    EXPECT_EQ(tw.prefs().GetInt("MaxUnlockedLevel"), 31);
+    EXPECT_EQ(Object::FindFirstOfType<Core::LevelBuilder>()->currentLevel->levelName, "Level 1");
+    EXPECT_EQ(BoardTiles(), LevelTiles());
+}
