@@ -19,8 +19,9 @@ constexpr Vec2 kCentre{0.5f, 0.5f};
 constexpr float kDimmerAlpha = 0.6f;
 // The panel art's title band, y 11..168 of 1100, is centred 460 above the panel's centre.
 constexpr float kTitleY = 460;
-// Button rows inside the panel, top to bottom.
+// Button rows inside the panel, top to bottom: three for the win and the pause, two for the loss.
 constexpr float kRows[] = {60, -170, -400};
+constexpr float kTwoRows[] = {-45, -275};
 
 // A full-screen popup root with the dimmer and the panel; returns the panel.
 Ref<Object> AddPopupFrame(Ref<Object> root, const std::string& title, const std::string& message,
@@ -44,10 +45,10 @@ Template EndOfLevelTemplate(bool win) {
         auto panel =
             AddPopupFrame(root, win ? "Level Cleared" : "Out of Space",
                           win ? "Every tile found its match!" : "The tray is full.", &manager->titleText);
-        // On a loss the next-level button is hidden, so retry and home take the upper rows.
-        float next = win ? kRows[0] : kRows[2];
-        float retry = win ? kRows[1] : kRows[0];
-        float home = win ? kRows[2] : kRows[1];
+        // On a loss the next-level button is hidden; retry and home share the space.
+        float next = kRows[0];
+        float retry = win ? kRows[1] : kTwoRows[0];
+        float home = win ? kRows[2] : kTwoRows[1];
         auto nextButton = AddTextButton(panel, "Next Level Button", "Sprites/UI/button_primary", "Level",
                                         kCentre, {0, next});
         manager->nextLevelButtonText = nextButton->object().FindChild("Label")->GetComponent<TextLabel>();
@@ -78,7 +79,7 @@ void BuildGameplayPopups(Ref<Object> canvas, Ref<Object> topBar) {
     ui->pausePanelTemplate = PauseTemplate();
     ui->gameplayUIElements = {topBar};
 
-    auto pause = AddIconButton(topBar, "Pause Button", "Sprites/UI/icon_pause", {0, 0.5f}, {110, 0});
+    auto pause = AddIconButton(topBar, "Pause Button", "Sprites/UI/icon_pause", {0, 0.5f}, {95, -40});
     pause->onClick.AddSceneListener(ui, [manager = ui.Get()] { manager->ShowPausePanel(); });
 }
 

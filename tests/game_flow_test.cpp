@@ -11,6 +11,7 @@
 #include "bench/bot/GreedyPlayer.h"
 #include "platform/headless/test_world.h"
 #include "platform/ui_canvas.h"
+#include "platform/ui_events.h"
 #include "platform/ui_widgets.h"
 #include "scenes/scenes.h"
 
@@ -158,6 +159,20 @@ TEST_F(GameFlowTest, PauseThenHomeReturnsToTheHomeMenuWithoutTheSnapshot) {
     TapObject("Pause Button");
     ASSERT_TRUE(Popup());
     EXPECT_EQ(Popup()->name(), "PausePanel");
+    // The popup keeps taps from reaching the tiles behind it: tap every uncovered tile not under a button.
+    auto tray = Object::FindFirstOfType<Core::TrayManager>();
+    auto held = tray->tilesInTray.size();
+    int tapped = 0;
+    for (auto& view : Object::FindAllOfType<Core::TileView>()) {
+        auto point = Bot::GreedyPlayer::ScreenPointOf(*view);
+        auto hit = point ? UIRaycast::Top(*point) : Ref<Graphic>();
+        if (!view->Data()->isClickable || !hit || hit->object().GetComponentInAncestors<Button>()) continue;
+        tw.Tap(*point);
+        tw.Step(2);
+        ++tapped;
+    }
+    EXPECT_GT(tapped, 0);
+    EXPECT_EQ(tray->tilesInTray.size(), held);
     TapObject("PausePanel/Panel/Home");
     tw.Step();
     EXPECT_EQ(Scene(), "Home");
@@ -204,5 +219,22 @@ TEST_F(GameFlowTest, ALostLevelLeftForHomeIsDealtAfreshOnTheNextPlay) {
     tw.Step();
     EXPECT_FALSE(Popup());
     EXPECT_TRUE(Object::FindFirstOfType<Core::TrayManager>()->tilesInTray.empty());
+    EXPECT_EQ(BoardTiles(), LevelTiles());
+}
+
+TEST_F(GameFlowTest, NextAfterTheLastLevelStartsLevelOneAgain) {
+    ASSERT_TRUE(StepUntilScene("Home"));
+    tw.prefs().SetInt("MaxUnlockedLevel", 30);
+    TapObject("Play Button");
+    ASSERT_TRUE(StepUntilScene("Gameplay", 1));
+    Managers::UIManager::Instance()->ShowWinPanel();
+    tw.Step();
+    EXPECT_EQ(PopupTitle(), "Level 30 Cleared");
+    TapObject("Next Level Button");
+    tw.StepSeconds(0.4);
+    EXPECT_FALSE(Popup());
+    EXPECT_EQ(tw.prefs().GetInt("CurrentLevel"), 1);
+    EXPECT_EQ(tw.prefs().GetInt("MaxUnlockedLevel"), 31);
+    EXPECT_EQ(Object::FindFirstOfType<Core::LevelBuilder>()->currentLevel->levelName, "Level 1");
     EXPECT_EQ(BoardTiles(), LevelTiles());
 }

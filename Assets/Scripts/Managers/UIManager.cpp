@@ -1,5 +1,7 @@
 #include "Assets/Scripts/Managers/UIManager.h"
 
+#include <string>
+
 #include "Assets/Scripts/Core/GameStateManager.h"
 #include "Assets/Scripts/Core/GridManager.h"
 #include "Assets/Scripts/Core/TrayManager.h"
@@ -16,7 +18,7 @@ using namespace platform;
 using UI::ButtonNameWords;
 
 void UIManager::OnCreate() {
-    if (instance_ && instance_.Get() != this) {
+    if (instance_) {
         Object::Destroy(objectRef());
         return;
     }
@@ -106,13 +108,16 @@ void UIManager::ShowLevelEndKeptBack() {
 }
 
 void UIManager::RestartCurrentLevel() {
-    if (auto state = Object::FindFirstOfType<Core::GameStateManager>()) state->ClearSave();
-    SceneManager::LoadScene(SceneManager::ActiveScene().buildIndex);
+    ClearSaveAndLoad(SceneManager::ActiveScene().buildIndex);
 }
 
 void UIManager::QuitToHome() {
+    ClearSaveAndLoad(kHomeBuildIndex);
+}
+
+void UIManager::ClearSaveAndLoad(int buildIndex) {
     if (auto state = Object::FindFirstOfType<Core::GameStateManager>()) state->ClearSave();
-    SceneManager::LoadScene(1);
+    SceneManager::LoadScene(buildIndex);
 }
 
 void UIManager::ToggleMusic() {

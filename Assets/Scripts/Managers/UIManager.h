@@ -21,6 +21,7 @@ class UIManager : public platform::Component {
 
     // The registered UIManager of the current gameplay scene; tests false once its object is gone.
     static platform::Ref<UIManager> Instance() { return instance_; }
+    static constexpr int kHomeBuildIndex = 1;
 
     void ShowWinPanel();
     void ShowLosePanel();
@@ -45,6 +46,8 @@ class UIManager : public platform::Component {
     void ShowGameplayUI() { SetGameplayUIActive(true); }
     void SetGameplayUIActive(bool active);
     void ShowLevelEndKeptBack();
+    // Deletes the board snapshot (when the scene has a GameStateManager), then loads the scene.
+    void ClearSaveAndLoad(int buildIndex);
 
     static inline platform::Ref<UIManager> instance_;
 };
