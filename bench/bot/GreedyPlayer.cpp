@@ -1,5 +1,7 @@
 #include "bench/bot/GreedyPlayer.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
@@ -41,18 +43,17 @@ Ref<TileView> GreedyPlayer::ChooseMove() {
     for (auto& t : tray->tilesInTray)
         if (t) ++inTray[t->GetIconSprite().get()];
 
+    // Compared as (tray count of the icon, tiles uncovered, layer); the first found wins a tie.
     Ref<TileView> best;
-    int bestRank = -1, bestUncovered = -1;
+    std::array<int, 3> bestKey{-1, -1, -1};
     for (auto& view : Object::FindAllOfType<TileView>()) {
         auto data = view->Data();
         if (!data || !data->isClickable || view->isMoving() || !onBoard.count(data.get())) continue;
-        int pair = inTray[view->GetIconSprite().get()];
-        int rank = pair >= 2 ? 2 : pair;
-        int uncovered = rank == 0 ? TilesUncoveredBy(*data, board) : 0;
-        if (rank > bestRank || (rank == bestRank && uncovered > bestUncovered)) {
+        std::array<int, 3> key{std::min(inTray[view->GetIconSprite().get()], 2),
+                               TilesUncoveredBy(*data, board), data->position.z};
+        if (key > bestKey) {
             best = view;
-            bestRank = rank;
-            bestUncovered = uncovered;
+            bestKey = key;
         }
     }
     return best;

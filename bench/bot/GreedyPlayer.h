@@ -9,7 +9,8 @@
 namespace Velmora::Corvanth::Bot {
 
 // Picks the next tile to tap: one that completes a triple in the tray, else one that joins a pair,
-// else the uncovered tile that would uncover the most tiles. The first found wins a tie.
+// else a new icon; within each, the tile that would uncover the most tiles, then the highest layer.
+// The first found wins a tie.
 class GreedyPlayer {
   public:
     static platform::Ref<Core::TileView> ChooseMove();
