@@ -1,0 +1,61 @@
+#include <benchmark/benchmark.h>
+
+#include "Assets/Scripts/Core/TrayManager.h"
+#include "Assets/Scripts/Managers/InputHandler.h"
+#include "platform/headless/test_world.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "scenes/scenes.h"
+
+using namespace platform;
+using namespace Velmora::Corvanth;
+
+namespace {
+
+// The gameplay scene with the largest shipped level built and dropped in.
+struct LargestLevel {
+    LargestLevel() {
+        scenes::RegisterAll();
+        Prefs::SetInt("CurrentLevel", 30);
+        tw.world().LoadScene("Gameplay");
+        tw.Step();
+        tw.StepSeconds(2.5);
+        tray = Object::FindFirstOfType<Core::TrayManager>();
+        input = Object::FindFirstOfType<Managers::InputHandler>();
+        for (auto& view : Object::FindAllOfType<Core::TileView>())
+            if (view->Data()->isClickable) {
+                tile = view;
+                break;
+            }
+    }
+    headless::TestWorld tw;
+    Ref<Core::TrayManager> tray;
+    Ref<Managers::InputHandler> input;
+    Ref<Core::TileView> tile;
+};
+
+// One press on an uncovered tile: the topmost-tile query, the tray's insertion (board list, coverage
+// and tints, layout, triple check, snapshot save) and the ripple. Undo and landing are not timed.
+void BM_TapOnLargestLevel(benchmark::State& state) {
+    LargestLevel level;
+    const Vec3 screen = Camera::Main()->WorldToScreenPoint(level.tile->transform().position());
+    for (auto _ : state) {
+        level.input->HandleTouch(screen);
+        state.PauseTiming();
+        level.tray->UndoLastTile();
+        level.tw.StepSeconds(0.2);
+        level.tw.ClearLogs();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TapOnLargestLevel)->Unit(benchmark::kMicrosecond);
+
+// A frame of the largest level with nothing pressed.
+void BM_IdleFrameOnLargestLevel(benchmark::State& state) {
+    LargestLevel level;
+    for (auto _ : state)
+        level.tw.Step();
+}
+BENCHMARK(BM_IdleFrameOnLargestLevel)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
