@@ -155,3 +155,13 @@ TEST_F(InputTest, APerspectiveCameraIsReportedOnce) {
     EXPECT_EQ(errors, 1);
     EXPECT_EQ(second->mainCam, camera);
 }
+
+TEST_F(InputTest, TheShuffleSwitchesTapsOffUntilItEnds) {
+    BoardTile('a', 0, 0, 0);
+    BoardTile('b', 3, 0, 0);
+    grid->UpdateBoardState();
+    grid->ShuffleBoard();
+    EXPECT_FALSE(input->enabled());
+    tw.StepSeconds(0.8);
+    EXPECT_TRUE(input->enabled());
+}
