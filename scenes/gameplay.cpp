@@ -88,7 +88,9 @@ void BuildTray(Ref<Object> canvas) {
         manager->levelTrayBackgrounds.push_back(
             Resources::Load<Sprite>(fmt::format("Sprites/UI/tray_bg_{}", band)));
     manager->matchFlashSprite = Resources::Load<Sprite>("Sprites/UI/match_flash");
-    manager->celebrationFont = platform::Font::Default();
+    const auto& bold = platform::Font::Default()->boldFile;
+    manager->celebrationFont =
+        std::make_shared<const platform::Font>(platform::Font{"DejaVu Sans Bold", bold, bold});
 
     auto slots = Object::Create("TrayUI", tray);
     platform::EnsureUIRect(*slots)->StretchToParent();
@@ -97,7 +99,7 @@ void BuildTray(Ref<Object> canvas) {
                 {106.0f + 148.0f * static_cast<float>(i), 220 - 107});
 }
 
-// The top bar with the progress bar; the fill grows from the frame's left edge.
+// The top bar with the progress bar, right of the pause button; the fill grows from the frame's left edge.
 Ref<platform::UIRect> BuildTopBar(Ref<Object> canvas) {
     auto bar = Object::Create("TopBar", canvas);
     auto rect = AddRect(bar, {0.5f, 1}, {0.5f, 1}, {1080, 200}, {0, 0});
@@ -105,7 +107,7 @@ Ref<platform::UIRect> BuildTopBar(Ref<Object> canvas) {
     rect->SetSizeDelta({0, 200});
     AddPicture(bar, "Sprites/UI/top_bar");
     auto frame = Object::Create("ProgressFrame", bar);
-    AddRect(frame, {0.5f, 0.5f}, {0.5f, 0.5f}, {700, 60}, {0, -30});
+    AddRect(frame, {0.5f, 0.5f}, {0.5f, 0.5f}, {700, 60}, {50, -30});
     AddPicture(frame, "Sprites/UI/progress_frame");
     auto fill = Object::Create("ProgressFill", frame);
     auto fillRect = AddRect(fill, {0, 0.5f}, {0, 0.5f}, {700, 60}, {0, 0});

@@ -10,6 +10,7 @@
 #include "Assets/Scripts/Core/TrayManager.h"
 #include "Assets/Scripts/Managers/InputHandler.h"
 #include "Assets/Scripts/Managers/ScoreManager.h"
+#include "Assets/Scripts/Managers/UIManager.h"
 #include "bench/bot/GreedyPlayer.h"
 #include "bench/bot/PlayChecks.h"
 #include "platform/headless/test_world.h"
@@ -101,7 +102,11 @@ TEST_F(GameplayTest, TheInterfaceSitsAtTheScreenEdgesWithSevenSlotsLeftToRight) 
     EXPECT_NEAR(tray->transform().position().y, Prefs::GetFloat("CalculatedTrayWorldY"), 1e-3f);
 
     auto first = Takeable().front();
-    TapTile(*first);
+    const Vec3 before = first->transform().position();
+    tw.Tap(*Bot::GreedyPlayer::ScreenPointOf(*first));
+    tw.Step();
+    EXPECT_GT(first->moveProgress(), 0) << "the flight starts in the frame of the press";
+    EXPECT_NE(first->transform().position(), before);
     tw.StepSeconds(0.3);
     Vec3 centre = (slot[0] + slot[2]) * 0.5f;
     EXPECT_NEAR(first->transform().position().x, centre.x, 0.05f);
@@ -150,6 +155,8 @@ TEST_F(GameplayTest, TheBotPlaysALevelToAWin) {
     }
     EXPECT_TRUE(tw.logs().Contains("GAME CLEARED! You Win!"));
     EXPECT_TRUE(grid->GetActiveTiles().empty());
+    ASSERT_TRUE(Managers::UIManager::Instance()->currentPopup);
+    EXPECT_EQ(Managers::UIManager::Instance()->currentPopup->name(), "WinPanel");
     tw.StepSeconds(0.5);
     EXPECT_EQ(Managers::ScoreManager::Instance->pairsCleared,
               Managers::ScoreManager::Instance->totalPairsInLevel);
@@ -169,6 +176,8 @@ TEST_F(GameplayTest, AFullTrayWithoutATripleIsLost) {
         TapTile(*pick);
     }
     EXPECT_TRUE(tw.logs().Contains("GAME OVER! Tray is full and no matches were made."));
+    ASSERT_TRUE(Managers::UIManager::Instance()->currentPopup);
+    EXPECT_EQ(Managers::UIManager::Instance()->currentPopup->name(), "LosePanel");
     EXPECT_FALSE(tray->TryAddTileToTray(Takeable().front()));
     EXPECT_TRUE(tw.logs().Contains(LogLevel::Warning, "Tray is full! Game Over condition."));
     EXPECT_EQ(tray->tilesInTray.size(), 7u);

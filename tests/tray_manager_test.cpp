@@ -58,9 +58,11 @@ TEST_F(TrayTest, InsertionGoesAfterTheLastTileWithTheSameIcon) {
 }
 
 TEST_F(TrayTest, FullTrayRefusesAndAFullTrayWithoutATripleIsLost) {
+    Add("eee");  // still animating while the tray fills
     Add("aabbccd");
     EXPECT_EQ(tray->tilesInTray.size(), 7u);
     EXPECT_EQ(Count(kLost), 1);
+    EXPECT_EQ(tray->activeMatchRoutines, 1);
 
     auto extra = BoardTile('e', 5, 5);
     tw.ClearLogs();

@@ -75,14 +75,14 @@ std::vector<std::string> PlayChecks::Check() {
 
     if (Prefs::HasKey(GameStateManager::SAVE_KEY)) {
         std::string text = Prefs::GetString(GameStateManager::SAVE_KEY);
-        auto saved = GameStateManager::SaveData::Parse(text);
-        if (!saved) {
-            if (text != lastSnapshot_) broken.push_back("the stored snapshot does not parse");
-        } else if (!SameTiles(saved->remainingBoardTiles, board) ||
-                   !SameTiles(saved->trayTiles, tray->GetTilesInTrayData())) {
-            broken.push_back("the stored snapshot differs from the live board and tray");
+        if (text != lastSnapshot_) {
+            saved_ = GameStateManager::SaveData::Parse(text);
+            lastSnapshot_ = std::move(text);
+            if (!saved_) broken.push_back("the stored snapshot does not parse");
         }
-        lastSnapshot_ = std::move(text);
+        if (saved_ && (!SameTiles(saved_->remainingBoardTiles, board) ||
+                       !SameTiles(saved_->trayTiles, tray->GetTilesInTrayData())))
+            broken.push_back("the stored snapshot differs from the live board and tray");
     }
     return broken;
 }

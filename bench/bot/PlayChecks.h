@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "Assets/Scripts/Core/GameStateManager.h"
 
 namespace Velmora::Corvanth::Bot {
 
@@ -17,7 +20,9 @@ class PlayChecks {
 
   private:
     int levelTileCount_;
+    // The stored text last read and what it parsed to.
     std::string lastSnapshot_;
+    std::optional<Core::GameStateManager::SaveData> saved_;
 };
 
 }  // namespace Velmora::Corvanth::Bot

@@ -170,13 +170,12 @@ bool TrayManager::TryAddTileToTray(Ref<TileView> tile) {
     return true;
 }
 
-Vec3 TrayManager::SlotTarget(int slot, const TileView& tile, Vec3& scale) const {
-    auto cam = Camera::Main();
+Vec3 TrayManager::SlotTarget(int slot, const TileView& tile, const Camera& cam, Vec3& scale) const {
     Ref<Camera> canvasCamera = Canvas::Of(uiSlots[slot]->object())->camera();
-    const float distance = std::fabs(cam->transform().position().z);
+    const float distance = std::fabs(cam.transform().position().z);
     auto toWorld = [&](Vec3 world) {
         Vec2 s = UIPoints::WorldToScreenPoint(canvasCamera, world);
-        return cam->ScreenToWorldPoint({s.x, s.y, distance});
+        return cam.ScreenToWorldPoint({s.x, s.y, distance});
     };
     auto corners = uiSlots[slot]->GetWorldCorners();
     Vec3 centre = toWorld((corners[0] + corners[2]) * 0.5f);
@@ -198,15 +197,15 @@ Vec3 TrayManager::SlotTarget(int slot, const TileView& tile, Vec3& scale) const 
 void TrayManager::UpdateTrayVisuals() {
     const int n = static_cast<int>(tilesInTray.size());
     const Vec3 tray = transform().position();
-    const bool haveCamera = static_cast<bool>(Camera::Main());
+    const auto cam = Camera::Main();
     for (int i = 0; i < n; ++i) {
         auto& tile = tilesInTray[i];
         if (!tile) continue;
         Vec3 target;
-        if (i < static_cast<int>(uiSlots.size()) && uiSlots[i] && haveCamera) {
+        if (i < static_cast<int>(uiSlots.size()) && uiSlots[i] && cam) {
             if (Canvas::Of(uiSlots[i]->object())) {
                 Vec3 scale;
-                target = SlotTarget(i, *tile, scale);
+                target = SlotTarget(i, *tile, *cam, scale);
                 tile->MoveTo(target, scale);
             }
         } else {

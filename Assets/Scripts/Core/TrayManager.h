@@ -62,7 +62,8 @@ class TrayManager : public platform::Component {
     void PlaceTrayWithoutSlots();
     void PickBackground();
     void FitToScreen();
-    platform::Vec3 SlotTarget(int slot, const TileView& tile, platform::Vec3& scale) const;
+    platform::Vec3 SlotTarget(int slot, const TileView& tile, const platform::Camera& cam,
+                              platform::Vec3& scale) const;
     platform::Routine MatchRoutine(platform::Ref<TileView> t1, platform::Ref<TileView> t2,
                                    platform::Ref<TileView> t3);
     platform::Routine AnimateCelebrationText(platform::Ref<platform::Object> textObj);

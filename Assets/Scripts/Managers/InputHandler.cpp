@@ -25,7 +25,7 @@ void InputHandler::OnFirstFrame() {
 }
 
 void InputHandler::HandleTouchInput() {
-    if (EventSystem::Current() && EventSystem::Current()->IsPointerOverUI()) return;
+    if (auto events = EventSystem::Current(); events && events->IsPointerOverUI()) return;
     if (Input::PointerPressedThisFrame()) HandleTouch(Input::PointerPosition());
 }
 
