@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Assets/Scripts/Core/TileView.h"
+#include "Assets/Scripts/Managers/UIManager.h"
+#include "bench/bot/GreedyPlayer.h"
+#include "platform/prefs.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/ui_canvas.h"
+#include "platform/ui_widgets.h"
+#include "platform/world.h"
+#include "scenes/scenes.h"
+#include "temp_dir.h"
+#include "test_window.h"
+
+using namespace platform;
+using namespace Velmora::Corvanth;
+
+namespace {
+
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
+
+// The game in its real window, with clicks pushed into the window's event queue.
+class WindowedGame {
+  public:
+    explicit WindowedGame(const std::filesystem::path& prefsFile) : store_(prefsFile) {
+        Prefs::SetCurrent(&store_);
+        std::string error;
+        IgnoringDisplayLeaks([&] { backend_ = sdl::SdlBackend::Open({kWidth, kHeight, "Corvanth"}, error); });
+        if (!backend_) {
+            ADD_FAILURE() << error;
+            return;
+        }
+        world_ = std::make_unique<World>(backend_.get());
+        scenes::RegisterAll();
+        world_->LoadScene(0);
+    }
+    ~WindowedGame() {
+        world_.reset();
+        backend_.reset();
+        Prefs::SetCurrent(nullptr);
+    }
+    bool open() const { return world_ != nullptr; }
+
+    // Runs frames until `done` holds or `seconds` of real time have passed.
+    bool RunUntil(const std::function<bool()>& done, double seconds) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done() && !world_->quitRequested() && std::chrono::steady_clock::now() < end)
+            Frame();
+        return done();
+    }
+    bool OnScene(const std::string& name) {
+        return RunUntil([&] { return SceneManager::ActiveScene().name == name; }, 30);
+    }
+    // A left click at a screen point (origin bottom-left), pressed and released on two frames.
+    void Click(Vec2 screen) {
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = static_cast<int>(screen.x);
+            e.button.y = static_cast<int>(kHeight - screen.y);
+            SDL_PushEvent(&e);
+            Frame();
+        }
+    }
+    void ClickObject(const std::string& path) {
+        ASSERT_TRUE(RunUntil([&] { return static_cast<bool>(Object::FindActive(path)); }, 5)) << path;
+        auto object = Object::FindActive(path);
+        auto corners = object->GetComponent<UIRect>()->GetWorldCorners();
+        Vec3 centre{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2, corners[0].z};
+        Click(UIPoints::WorldToScreenPoint(Canvas::Of(*object)->camera(), centre));
+    }
+    // Clicks the tiles the bot picks until the win popup opens.
+    bool WinLevel() {
+        return RunUntil(
+            [&] {
+                auto ui = Managers::UIManager::Instance();
+                if (ui && ui->currentPopup) return ui->currentPopup->name() == "WinPanel";
+                auto tile = Bot::GreedyPlayer::ChooseMove();
+                if (auto point = tile ? Bot::GreedyPlayer::ScreenPointOf(*tile) : std::nullopt) Click(*point);
+                return false;
+            },
+            60);
+    }
+    World& world() { return *world_; }
+
+  private:
+    // The display libraries allocate for the life of the process while drawing; the game code's own
+    // leaks are checked by the headless tests.
+    void Frame() {
+        IgnoringDisplayLeaks([&] { world_->Frame(); });
+    }
+
+    PreferenceStore store_;
+    std::unique_ptr<sdl::SdlBackend> backend_;
+    std::unique_ptr<World> world_;
+};
+
+// The win popup has had its first frame: its next-level button listens.
+bool NextButtonWired() {
+    auto next = Object::FindActive("Next Level Button");
+    return next && next->GetComponent<Button>()->onClick.codeListenerCount() > 0;
+}
+
+}  // namespace
+
+TEST(GameWindowTest, ClicksThroughTheWindowReachLevelThreeAndTheProgressSurvivesARelaunch) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    TempDir dir;
+    {
+        WindowedGame game(dir / "prefs.json");
+        ASSERT_TRUE(game.open());
+        ASSERT_TRUE(game.OnScene("Home"));
+        game.ClickObject("Play Button");
+        for (int level = 1; level <= 2; ++level) {
+            ASSERT_TRUE(game.OnScene("Gameplay"));
+            ASSERT_TRUE(game.WinLevel()) << "level " << level;
+            ASSERT_TRUE(game.RunUntil([] { return NextButtonWired(); }, 5));
+            game.ClickObject("Next Level Button");
+            // The next gameplay scene has its own UIManager, with no popup yet.
+            ASSERT_TRUE(game.RunUntil(
+                [] {
+                    auto ui = Managers::UIManager::Instance();
+                    return ui && !ui->currentPopup;
+                },
+                5));
+            EXPECT_EQ(Prefs::GetInt("CurrentLevel"), level + 1);
+        }
+        ASSERT_TRUE(game.OnScene("Gameplay"));
+        game.ClickObject("Pause Button");
+        game.ClickObject("PausePanel/Panel/Home");
+        ASSERT_TRUE(game.OnScene("Home"));
+        game.ClickObject("Quit Button");
+        EXPECT_TRUE(game.world().quitRequested());
+    }
+    WindowedGame relaunched(dir / "prefs.json");
+    ASSERT_TRUE(relaunched.open());
+    ASSERT_TRUE(relaunched.OnScene("Home"));
+    EXPECT_EQ(Object::FindActive("Level Text")->GetComponent<TextLabel>()->text(), "Level : 3");
+    EXPECT_EQ(Prefs::GetInt("CurrentLevel"), 3);
+}
