@@ -247,24 +247,36 @@ Ref<T> Component::GetComponent() const {
 // Visits every live component on an active object, in creation order, until fn returns false.
 void ForEachActiveComponent(const std::function<bool(Component&)>& fn);
 
+// Changes whenever a component is added or removed or an object's activity changes, in any
+// world; type lookups are cached until it changes.
+long long LookupGeneration();
+
 template <class T>
 Ref<T> Object::FindFirstOfType() {
-    Ref<T> found;
+    static long long generation = -1;
+    static Ref<T> found;
+    if (generation == LookupGeneration()) return found;
+    found.Reset();
     ForEachActiveComponent([&](Component& c) {
         if (auto* t = dynamic_cast<T*>(&c)) found = t->SelfRef(t);
         return !found;
     });
+    generation = LookupGeneration();
     return found;
 }
 
 template <class T>
 std::vector<Ref<T>> Object::FindAllOfType() {
-    std::vector<Ref<T>> out;
+    static long long generation = -1;
+    static std::vector<Ref<T>> found;
+    if (generation == LookupGeneration()) return found;
+    found.clear();
     ForEachActiveComponent([&](Component& c) {
-        if (auto* t = dynamic_cast<T*>(&c)) out.push_back(t->SelfRef(t));
+        if (auto* t = dynamic_cast<T*>(&c)) found.push_back(t->SelfRef(t));
         return true;
     });
-    return out;
+    generation = LookupGeneration();
+    return found;
 }
 
 }  // namespace platform

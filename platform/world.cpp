@@ -9,6 +9,7 @@ namespace platform {
 namespace {
 
 World* currentWorld = nullptr;
+long long lookupGeneration = 0;
 
 template <class T>
 void EraseRemoved(std::vector<T*>& list) {
@@ -17,7 +18,12 @@ void EraseRemoved(std::vector<T*>& list) {
 
 }  // namespace
 
+long long LookupGeneration() {
+    return lookupGeneration;
+}
+
 World::World(Backend* backend) : backend_(backend) {
+    ++lookupGeneration;
     if (currentWorld)
         Log::Error("A second world was created while one exists; it replaces the first as current");
     currentWorld = this;
@@ -31,6 +37,7 @@ World::~World() {
     deadComponents_.clear();
     deadObjects_.clear();
     owned_.clear();
+    ++lookupGeneration;
     if (currentWorld == this) currentWorld = nullptr;
 }
 
@@ -196,6 +203,7 @@ void World::Register(Object* object) {
 }
 
 void World::Register(Component* component) {
+    ++lookupGeneration;
     components_.push_back(component);
     component->creationStamp_ = firstFrameStamp_;
     if (batchDepth_ > 0 || !component->object_->activeInHierarchy_) {
@@ -268,6 +276,7 @@ void World::Remove(Component& c) {
     if (c.created_) c.OnDestroy();
     c.removed_ = true;
     c.token_->alive = false;
+    ++lookupGeneration;
     auto it = std::find(components_.begin(), components_.end(), &c);
     if (it != components_.end()) *it = nullptr;
     structureChanged_ = true;
@@ -577,6 +586,7 @@ void Object::RefreshActiveInHierarchy() {
     bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    ++lookupGeneration;
     auto& w = World::Current();
     if (!now) {
         for (auto& c : std::vector<Component*>([&] {

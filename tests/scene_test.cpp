@@ -217,3 +217,28 @@ TEST_F(SceneTest, DelayedInvocationsFireInScaledTimeAndDropWithTheirObject) {
     tw.Step();
     EXPECT_EQ(fired, 1);
 }
+
+TEST_F(SceneTest, TypeLookupsFollowEveryChangeBetweenCalls) {
+    auto a = Object::Create("a");
+    a->AddComponent<Recorder>("a");
+    EXPECT_EQ(Object::FindAllOfType<Recorder>().size(), 1u);
+    auto b = Object::Create("b");
+    auto rb = b->AddComponent<Recorder>("b");
+    EXPECT_EQ(Object::FindAllOfType<Recorder>().size(), 2u);
+    a->SetActive(false);
+    EXPECT_EQ(Object::FindFirstOfType<Recorder>(), rb);
+    a->SetActive(true);
+    EXPECT_EQ(Object::FindFirstOfType<Recorder>()->tag, "a");
+
+    // A lookup made while a component is being removed must not keep it afterwards.
+    struct LooksUpOnDestroy : Component {
+        void OnDestroy() override { Object::FindAllOfType<LooksUpOnDestroy>(); }
+    };
+    auto c = Object::Create("c");
+    c->AddComponent<LooksUpOnDestroy>();
+    Object::DestroyImmediate(c);
+    EXPECT_TRUE(Object::FindAllOfType<LooksUpOnDestroy>().empty());
+    Object::Destroy(a);
+    tw.Step();
+    EXPECT_EQ(Object::FindAllOfType<Recorder>().size(), 1u);
+}
