@@ -50,10 +50,9 @@ const Json* Field(const Json& obj, std::string_view key) {
 
 }  // namespace
 
-std::string WriteJson(const Json& value) {
-    Json shortened = value;
-    ShortenFloats(shortened);
-    return shortened.dump(-1, ' ', false, Json::error_handler_t::replace);
+std::string WriteJson(Json value) {
+    ShortenFloats(value);
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 std::optional<Json> ParseJson(std::string_view text) {

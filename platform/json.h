@@ -22,7 +22,7 @@ constexpr int kMaxJsonDepth = 64;
 // exactly a 32-bit float is written in that float's shortest round-trip form ("0.7", not
 // "0.699999988079071"), other numbers in the double's shortest round-trip form; NaN and infinities
 // become null and invalid UTF-8 in strings is replaced by U+FFFD.
-std::string WriteJson(const Json& value);
+std::string WriteJson(Json value);
 
 // Never throws. Returns nothing for syntax errors, empty or over-long text and too deep nesting.
 std::optional<Json> ParseJson(std::string_view text);

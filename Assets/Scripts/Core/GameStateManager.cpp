@@ -1,5 +1,7 @@
 #include "Assets/Scripts/Core/GameStateManager.h"
 
+#include <utility>
+
 #include "Assets/Scripts/Core/GridManager.h"
 #include "Assets/Scripts/Core/TrayManager.h"
 #include "platform/json.h"
@@ -33,7 +35,7 @@ std::string GameStateManager::SaveData::ToJsonText() const {
     Json json;
     json["remainingBoardTiles"] = TilesToJson(remainingBoardTiles);
     json["trayTiles"] = TilesToJson(trayTiles);
-    return platform::WriteJson(json);
+    return platform::WriteJson(std::move(json));
 }
 
 std::optional<GameStateManager::SaveData> GameStateManager::SaveData::Parse(std::string_view text) {

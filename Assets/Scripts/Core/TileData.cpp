@@ -47,9 +47,14 @@ bool ReadVec3Field(const Json& obj, std::string_view key, platform::Vec3& out) {
 Json TileDataToJson(const TileData& tile) {
     Json json;
     json["id"] = tile.id;
-    json["position"] = {{"x", tile.position.x}, {"y", tile.position.y}, {"z", tile.position.z}};
-    json["worldPosition"] = {
-        {"x", tile.worldPosition.x}, {"y", tile.worldPosition.y}, {"z", tile.worldPosition.z}};
+    Json& position = json["position"];
+    position["x"] = tile.position.x;
+    position["y"] = tile.position.y;
+    position["z"] = tile.position.z;
+    Json& world = json["worldPosition"];
+    world["x"] = tile.worldPosition.x;
+    world["y"] = tile.worldPosition.y;
+    world["z"] = tile.worldPosition.z;
     json["isClickable"] = tile.isClickable;
     json["coveringTileCount"] = tile.coveringTileCount;
     return json;
