@@ -19,9 +19,8 @@ void InputHandler::OnFirstFrame() {
     mainCam = Camera::Main();
     if (mainCam && !mainCam->orthographic())
         Log::Error(
-            "CRITICAL: Main Camera is set to Perspective! Please change Projection to 'Orthographic' in the "
-            "Camera "
-            "component!");
+            "CRITICAL: Main Camera is set to Perspective! "
+            "Please change Projection to 'Orthographic' in the Camera component!");
 }
 
 void InputHandler::HandleTouchInput() {
@@ -59,9 +58,8 @@ void InputHandler::HandleTouch(Vec3 screenPosition) {
                           data->position.z));
     if (!data->isClickable) {
         Log::Warning(
-            fmt::format("[InputDebugger] BLOCKED: You clicked a tile at Layer Z: {}, but its logic says it "
-                        "is covered by tiles "
-                        "above it!",
+            fmt::format("[InputDebugger] BLOCKED: You clicked a tile at Layer Z: {}, "
+                        "but its logic says it is covered by tiles above it!",
                         data->position.z));
         return;
     }
