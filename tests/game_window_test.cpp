@@ -12,6 +12,7 @@
 #include "Assets/Scripts/Core/TileView.h"
 #include "Assets/Scripts/Managers/UIManager.h"
 #include "bench/bot/GreedyPlayer.h"
+#include "bench/bot/WindowClicks.h"
 #include "platform/prefs.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/ui_canvas.h"
@@ -63,14 +64,8 @@ class WindowedGame {
     }
     // A left click at a screen point (origin bottom-left), pressed and released on two frames.
     void Click(Vec2 screen) {
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event e{};
-            e.type = type;
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.x = static_cast<int>(screen.x);
-            e.button.y = static_cast<int>(kHeight - screen.y);
-            SDL_PushEvent(&e);
+        for (bool pressed : {true, false}) {
+            Bot::PushMouseButton(screen, kHeight, pressed);
             Frame();
         }
     }

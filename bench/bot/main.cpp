@@ -15,6 +15,7 @@
 #include "Assets/Scripts/Core/LevelBuilder.h"
 #include "bench/bot/GreedyPlayer.h"
 #include "bench/bot/PlayChecks.h"
+#include "bench/bot/WindowClicks.h"
 #include "platform/headless/test_world.h"
 #include "platform/json.h"
 #include "platform/log.h"
@@ -147,16 +148,8 @@ Tally PlayGame(int level, int seed, std::vector<double>& frameMs) {
 
 // A press and release at a screen point (origin bottom-left), as the window system delivers them.
 void PushClick(Vec2 screen) {
-    int height = Screen::Height();
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-        SDL_Event e{};
-        e.type = type;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.x = static_cast<int>(screen.x);
-        e.button.y = height - static_cast<int>(screen.y);
-        SDL_PushEvent(&e);
-    }
+    Bot::PushMouseButton(screen, Screen::Height(), true);
+    Bot::PushMouseButton(screen, Screen::Height(), false);
 }
 
 // Plays `level` in a 540 x 960 window in real time, clicking through the window system, and writes

@@ -1,0 +1,17 @@
+#include "bench/bot/WindowClicks.h"
+
+#include <SDL.h>
+
+namespace Velmora::Corvanth::Bot {
+
+void PushMouseButton(platform::Vec2 screen, int screenHeight, bool pressed) {
+    SDL_Event e{};
+    e.type = pressed ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = static_cast<int>(screen.x);
+    e.button.y = screenHeight - static_cast<int>(screen.y);
+    SDL_PushEvent(&e);
+}
+
+}  // namespace Velmora::Corvanth::Bot

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/math.h"
+
+namespace Velmora::Corvanth::Bot {
+
+// Queues a left mouse button press or release at a screen point (origin bottom-left) as the window
+// system would deliver it to a window `screenHeight` pixels tall.
+void PushMouseButton(platform::Vec2 screen, int screenHeight, bool pressed);
+
+}  // namespace Velmora::Corvanth::Bot
