@@ -237,3 +237,19 @@ TEST_F(TileViewTest, DropInHidesDuringItsDelayAndLandsOnItsPlace) {
     EXPECT_EQ(Position(now), (Vec3{1, 1, 0}));
     EXPECT_EQ(Position(later), (Vec3{2, 2, 0}));
 }
+
+TEST_F(TileViewTest, AFlightTakesOverFromAHintRippleOrDropIn) {
+    const std::vector<std::string> animations = {"hint", "ripple", "drop-in"};
+    for (const auto& animation : animations) {
+        SCOPED_TRACE(animation);
+        auto view = AddView(Placed(0, 1, 1, 0));
+        if (animation == "hint") view->PlayHintAnimation();
+        if (animation == "ripple") view->PlayRippleAnimation();
+        if (animation == "drop-in") view->PlaySpawnDropAnimation(0);
+        tw.Step();
+        view->MoveTo({4, -3, 0}, {0.95f, 0.95f, 1});
+        tw.Step(20);
+        EXPECT_EQ(Position(view), (Vec3{4, -3, 0}));
+        EXPECT_EQ(Scale(view), (Vec3{0.95f, 0.95f, 1}));
+    }
+}

@@ -73,7 +73,13 @@ void TileView::SetSortingOrder(int baseOrder, int iconOrder, std::string_view so
     if (iconRenderer) apply(*iconRenderer, iconOrder);
 }
 
+// A flight takes over the tile: a hint pulse, ripple or drop-in still running would otherwise keep
+// writing its scale or position and leave it away from its target.
 void TileView::MoveTo(Vec3 tPos, Vec3 tScale) {
+    hintRoutine.Stop();
+    hintRoutine = {};
+    rippleRoutine.Stop();
+    dropRoutine.Stop();
     startPos = transform().position();
     startScale = transform().localScale();
     targetPos = tPos;
@@ -125,7 +131,7 @@ void TileView::PopAndDestroy() {
 void TileView::PlaySpawnDropAnimation(float delay) {
     const Vec3 finalPos = transform().position();
     transform().SetLocalScale({0, 0, 0});
-    StartRoutine(SpawnDropRoutine(delay, finalPos));
+    dropRoutine = StartRoutine(SpawnDropRoutine(delay, finalPos));
 }
 
 platform::Routine TileView::HintRoutine() {

@@ -68,6 +68,7 @@ class TileView : public platform::Component {
     bool isMoving_ = false;
     platform::RoutineHandle hintRoutine;
     platform::RoutineHandle rippleRoutine;
+    platform::RoutineHandle dropRoutine;
 };
 
 }  // namespace Velmora::Corvanth::Core
