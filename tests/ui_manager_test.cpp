@@ -316,3 +316,11 @@ TEST_F(UIManagerTest, ResumeTestsTheLevelEndOnlyWhenNoMatchIsRunning) {
         EXPECT_EQ(ui->currentPopup ? ui->currentPopup->name() : "", c.popup);
     }
 }
+
+TEST_F(UIManagerTest, ResumeWithoutAPopupOnlyShowsTheInterface) {
+    Open();
+    SetBoard(0);
+    ui->ResumeGame();
+    EXPECT_FALSE(ui->currentPopup);
+    EXPECT_TRUE(InterfaceShown());
+}

@@ -90,10 +90,11 @@ void UIManager::SetGameplayUIActive(bool active) {
 }
 
 void UIManager::ResumeGame() {
-    if (currentPopup) Object::Destroy(currentPopup);
+    const bool closed = static_cast<bool>(currentPopup);
+    if (closed) Object::Destroy(currentPopup);
     currentPopup = {};
     ShowGameplayUI();
-    ShowLevelEndKeptBack();
+    if (closed) ShowLevelEndKeptBack();
 }
 
 // A win or loss reached while a popup was open was dropped; the board still shows it.
