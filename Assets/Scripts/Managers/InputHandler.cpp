@@ -23,9 +23,11 @@ void InputHandler::OnFirstFrame() {
             "Please change Projection to 'Orthographic' in the Camera component!");
 }
 
+// The over-UI test only matters for a press, so it runs only then.
 void InputHandler::HandleTouchInput() {
+    if (!Input::PointerPressedThisFrame()) return;
     if (auto events = EventSystem::Current(); events && events->IsPointerOverUI()) return;
-    if (Input::PointerPressedThisFrame()) HandleTouch(Input::PointerPosition());
+    HandleTouch(Input::PointerPosition());
 }
 
 void InputHandler::HandleTouch(Vec3 screenPosition) {
