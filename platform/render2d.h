@@ -135,6 +135,8 @@ struct TextStyle {
     Color color = Color::White();
     TextAnchor anchor = TextAnchor::UpperLeft;
     TextAlignment alignment = TextAlignment::Left;
+    // A dark copy drawn under the text, so light text reads on light ground.
+    bool shadow = false;
 };
 
 // Corners of a screen-space quad in pixels (origin bottom-left, y up):
@@ -155,6 +157,9 @@ class DrawContext {
     virtual void PushClip(Rect rect) = 0;
     virtual void PopClip() = 0;
 };
+
+// Draws the text, with its shadow first when the style asks for one.
+void DrawStyledText(DrawContext& context, std::string_view text, const TextStyle& style, Rect box);
 
 class Camera;
 

@@ -17,9 +17,10 @@ void TextMesh::AddTo(DrawList& list, const ViewMapping& view) const {
     style.color = color_;
     style.anchor = anchor_;
     style.alignment = alignment_;
+    style.shadow = shadow_;
     const Vec2 at = view.WorldToScreen(transform().position());
     entry.draw = [text = text_, style, at](DrawContext& context) {
-        context.DrawText(text, style, Rect{at.x, at.y, 0, 0});
+        DrawStyledText(context, text, style, Rect{at.x, at.y, 0, 0});
     };
     list.Add(std::move(entry));
 }

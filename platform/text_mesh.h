@@ -30,6 +30,9 @@ class TextMesh : public Renderer {
     void SetBold(bool bold) { bold_ = bold; }
     Color color() const { return color_; }
     void SetColor(Color color) { color_ = color; }
+    // A dark copy under the text, fading with it.
+    bool shadow() const { return shadow_; }
+    void SetShadow(bool on) { shadow_ = on; }
 
     // World height of one line at unit scale.
     float LineHeight() const { return static_cast<float>(fontSize_) * characterSize_ * 0.1f; }
@@ -44,6 +47,7 @@ class TextMesh : public Renderer {
     TextAlignment alignment_ = TextAlignment::Left;
     bool bold_ = false;
     Color color_ = Color::White();
+    bool shadow_ = false;
 };
 
 // The longest valid UTF-8 reading of `text`: invalid or cut-off sequences are dropped.

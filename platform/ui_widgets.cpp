@@ -119,15 +119,10 @@ void TextLabel::AppendDraw(std::vector<UIDraw>& out, const Quad& quad, float pix
     style.alignment = column == 0   ? TextAlignment::Left
                       : column == 1 ? TextAlignment::Center
                                     : TextAlignment::Right;
-    Rect box = QuadBounds(quad);
-    if (shadow) {
-        TextStyle dark = style;
-        dark.color = {0, 0, 0, c.a * 0.6f};
-        float off = std::max(1.0f, style.pixelSize * 0.06f);
-        out.push_back([text = text_, dark, box = Rect{box.x + off, box.y - off, box.width, box.height}](
-                          DrawContext& ctx) { ctx.DrawText(text, dark, box); });
-    }
-    out.push_back([text = text_, style, box](DrawContext& ctx) { ctx.DrawText(text, style, box); });
+    style.shadow = shadow;
+    out.push_back([text = text_, style, box = QuadBounds(quad)](DrawContext& ctx) {
+        DrawStyledText(ctx, text, style, box);
+    });
 }
 
 bool Selectable::IsInteractable() const {

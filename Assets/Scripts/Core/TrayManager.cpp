@@ -391,6 +391,7 @@ void TrayManager::ShowCelebrationText() {
     text->SetAlignment(TextAlignment::Center);
     text->SetBold(true);
     text->SetColor(Color::White());
+    text->SetShadow(true);
     if (celebrationFont) text->SetFont(celebrationFont);
     text->SetSortingLayerName("UI");
     text->SetSortingOrder(3000);
