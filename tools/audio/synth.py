@@ -58,19 +58,24 @@ def silence(seconds):
 
 # Voices. Each returns a list of samples that starts and ends at zero.
 
-def marimba(freq, length, decay=0.45):
+def partials_voice(freq, length, partials, attack, release):
+    """Decaying sine partials (frequency ratio, amplitude, decay time) under one envelope."""
     n = int(length * SR)
-    partials = [(1.0, 1.0, decay), (4.0, 0.22, decay * 0.12), (10.0, 0.05, decay * 0.04)]
     partials = [p for p in partials if freq * p[0] < SR * 0.45]
     out = []
     for i in range(n):
         t = i / SR
-        e = envelope(t, length, 0.003, 0.0, min(0.08, length * 0.5))
+        e = envelope(t, length, attack, 0.0, min(release, length * 0.5))
         s = 0.0
         for ratio, amp, tau in partials:
             s += amp * math.exp(-t / tau) * math.sin(TAU * freq * ratio * t)
         out.append(e * s)
     return out
+
+
+def marimba(freq, length, decay=0.45):
+    partials = [(1.0, 1.0, decay), (4.0, 0.22, decay * 0.12), (10.0, 0.05, decay * 0.04)]
+    return partials_voice(freq, length, partials, 0.003, 0.08)
 
 
 def fm_keys(freq, length, decay=0.8, index=1.4):
@@ -85,18 +90,8 @@ def fm_keys(freq, length, decay=0.8, index=1.4):
 
 
 def bell(freq, length, decay=0.25):
-    n = int(length * SR)
     partials = [(1.0, 1.0, decay), (2.0, 0.35, decay * 0.6), (3.01, 0.12, decay * 0.35), (4.2, 0.06, decay * 0.2)]
-    partials = [p for p in partials if freq * p[0] < SR * 0.45]
-    out = []
-    for i in range(n):
-        t = i / SR
-        e = envelope(t, length, 0.002, 0.0, min(0.06, length * 0.5))
-        s = 0.0
-        for ratio, amp, tau in partials:
-            s += amp * math.exp(-t / tau) * math.sin(TAU * freq * ratio * t)
-        out.append(e * s)
-    return out
+    return partials_voice(freq, length, partials, 0.002, 0.06)
 
 
 def bass(freq, length):
