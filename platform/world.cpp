@@ -488,37 +488,34 @@ void RoutineHandle::await_suspend(std::coroutine_handle<Routine::promise_type> h
     if (auto me = self->self.lock()) state_->awaiters.push_back(std::move(me));
 }
 
-void NextFrame::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+// Marks the suspending routine as waiting, from the current frame.
+RoutineState& World::BeginWait(std::coroutine_handle<Routine::promise_type> h, WaitKind kind) {
     auto& w = World::Current();
     auto* s = h.promise().state;
-    s->wait = WaitKind::NextFrame;
+    s->wait = kind;
     s->waitFrame = w.frameCount_;
+    s->waitInEndOfFramePhase = w.inEndOfFramePhase_;
+    return *s;
+}
+
+void NextFrame::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+    World::BeginWait(h, WaitKind::NextFrame);
 }
 
 void WaitSeconds::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
-    auto& w = World::Current();
-    auto* s = h.promise().state;
-    s->wait = WaitKind::ScaledSeconds;
-    s->waitFrame = w.frameCount_;
-    s->waitStart = w.gameTime_;
-    s->waitDuration = seconds;
+    auto& s = World::BeginWait(h, WaitKind::ScaledSeconds);
+    s.waitStart = World::Current().gameTime_;
+    s.waitDuration = seconds;
 }
 
 void WaitRealSeconds::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
-    auto& w = World::Current();
-    auto* s = h.promise().state;
-    s->wait = WaitKind::RealSeconds;
-    s->waitFrame = w.frameCount_;
-    s->waitStart = w.realTime_;
-    s->waitDuration = seconds;
+    auto& s = World::BeginWait(h, WaitKind::RealSeconds);
+    s.waitStart = World::Current().realTime_;
+    s.waitDuration = seconds;
 }
 
 void EndOfFrame::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
-    auto& w = World::Current();
-    auto* s = h.promise().state;
-    s->wait = WaitKind::EndOfFrame;
-    s->waitFrame = w.frameCount_;
-    s->waitInEndOfFramePhase = w.inEndOfFramePhase_;
+    World::BeginWait(h, WaitKind::EndOfFrame);
 }
 
 // ---- Components --------------------------------------------------------------

@@ -148,6 +148,7 @@ class World {
     void Start(Component& owner, const std::shared_ptr<RoutineState>& state);
     void Resume(const std::shared_ptr<RoutineState>& state);
     void Finish(const std::shared_ptr<RoutineState>& state);
+    static RoutineState& BeginWait(std::coroutine_handle<Routine::promise_type> h, WaitKind kind);
     RoutineState* runningRoutine_ = nullptr;
 
     Backend* backend_;
