@@ -83,14 +83,15 @@ void SdlRenderer::RenderWorld() {
 }
 
 float SdlRenderer::OutputHeight() const {
-    int w = 1, h = 1;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    return static_cast<float>(h);
+    SDL_Rect view;
+    SDL_RenderGetViewport(renderer_, &view);
+    return static_cast<float>(view.h);
 }
 
 bool SdlRenderer::Visible(const SDL_FPoint* points, int count) const {
-    int w = 1, h = 1;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_Rect view;
+    SDL_RenderGetViewport(renderer_, &view);
+    const int w = view.w, h = view.h;
     float left = kMaxCoordinate, right = -kMaxCoordinate, top = kMaxCoordinate, bottom = -kMaxCoordinate;
     for (int i = 0; i < count; ++i) {
         const SDL_FPoint p = points[i];
