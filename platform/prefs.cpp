@@ -222,6 +222,7 @@ void PreferenceStore::DeleteAll() {
 }
 
 bool PreferenceStore::Save() const {
+    saveRequested_ = false;
     if (path_.empty()) return true;
     const std::string text = WriteJson(ToJson(entries_));
     std::string temp = path_.string() + ".tmp-XXXXXX";
@@ -252,7 +253,12 @@ bool PreferenceStore::Save() const {
         return false;
     }
     SyncDirectory(path_);
+    ++fileWrites_;
     return true;
+}
+
+bool PreferenceStore::SaveIfRequested() const {
+    return !saveRequested_ || Save();
 }
 
 std::optional<PreferenceStore::Entries> PreferenceStore::ReadFile(const std::filesystem::path& path) {
@@ -321,6 +327,14 @@ void Prefs::DeleteKey(std::string_view key) {
 bool Prefs::Save() {
     PreferenceStore* store = StoreForWrite();
     return store && store->Save();
+}
+
+void Prefs::SaveAtEndOfFrame() {
+    if (PreferenceStore* store = StoreForWrite()) store->SaveAtEndOfFrame();
+}
+
+bool Prefs::SaveIfRequested() {
+    return !currentStore || currentStore->SaveIfRequested();
 }
 
 std::filesystem::path Prefs::DefaultPath(const std::filesystem::path& dataDirOverride) {

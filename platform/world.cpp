@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/log.h"
+#include "platform/prefs.h"
 
 namespace platform {
 namespace {
@@ -78,6 +79,7 @@ void World::Frame() {
     ResumeRoutines(true);
     inEndOfFramePhase_ = false;
     RemoveDestroyed();
+    Prefs::SaveIfRequested();
 }
 
 void World::SetPhaseHook(FramePhase phase, std::function<void()> fn) {
