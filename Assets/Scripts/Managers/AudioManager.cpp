@@ -38,7 +38,6 @@ bool TryAndroidVibration() {
 
 void WriteBool(const char* key, bool value) {
     Prefs::SetInt(key, value ? 1 : 0);
-    Prefs::Save();
 }
 
 }  // namespace
@@ -146,6 +145,11 @@ bool AudioManager::BGMMuted() const {
 }
 
 void AudioManager::SetBGMMuted(bool muted) {
+    WriteBGMMuted(muted);
+    Prefs::Save();
+}
+
+void AudioManager::WriteBGMMuted(bool muted) {
     if (bgmSource_) bgmSource_->mute = muted;
     WriteBool(BGM_MUTE_KEY, muted);
 }
@@ -155,6 +159,11 @@ bool AudioManager::SFXMuted() const {
 }
 
 void AudioManager::SetSFXMuted(bool muted) {
+    WriteSFXMuted(muted);
+    Prefs::Save();
+}
+
+void AudioManager::WriteSFXMuted(bool muted) {
     if (sfxSource_) sfxSource_->mute = muted;
     WriteBool(SFX_MUTE_KEY, muted);
 }
@@ -164,9 +173,13 @@ float AudioManager::BGMVolume() const {
 }
 
 void AudioManager::SetBGMVolume(float volume) {
+    WriteBGMVolume(volume);
+    Prefs::Save();
+}
+
+void AudioManager::WriteBGMVolume(float volume) {
     if (bgmSource_) bgmSource_->SetVolume(volume);
     Prefs::SetFloat(BGM_VOL_KEY, volume);
-    Prefs::Save();
 }
 
 float AudioManager::SFXVolume() const {
@@ -174,9 +187,13 @@ float AudioManager::SFXVolume() const {
 }
 
 void AudioManager::SetSFXVolume(float volume) {
+    WriteSFXVolume(volume);
+    Prefs::Save();
+}
+
+void AudioManager::WriteSFXVolume(float volume) {
     if (sfxSource_) sfxSource_->SetVolume(volume);
     Prefs::SetFloat(SFX_VOL_KEY, volume);
-    Prefs::Save();
     for (auto& source : AudioSource::AllActive())
         if (source != bgmSource_) source->SetVolume(volume);
 }
@@ -187,20 +204,26 @@ bool AudioManager::VibrationMuted() const {
 
 void AudioManager::SetVibrationMuted(bool muted) {
     WriteBool(VIB_MUTE_KEY, muted);
+    Prefs::Save();
 }
 
+// A dragged slider changes its value many times a frame: these write through at once and save the
+// store once, at the end of the frame.
 void AudioManager::SetBGMMutedFromSlider(float value) {
-    SetBGMVolume(value);
-    SetBGMMuted(value < 0.05f);
+    WriteBGMVolume(value);
+    WriteBGMMuted(value < 0.05f);
+    Prefs::SaveAtEndOfFrame();
 }
 
 void AudioManager::SetSFXMutedFromSlider(float value) {
-    SetSFXVolume(value);
-    SetSFXMuted(value < 0.05f);
+    WriteSFXVolume(value);
+    WriteSFXMuted(value < 0.05f);
+    Prefs::SaveAtEndOfFrame();
 }
 
 void AudioManager::SetVibrationFromSlider(float value) {
-    SetVibrationMuted(value < 0.5f);
+    WriteBool(VIB_MUTE_KEY, value < 0.5f);
+    Prefs::SaveAtEndOfFrame();
 }
 
 void AudioManager::SetVibrationMutedFromToggle(bool isMuted) {
