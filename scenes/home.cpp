@@ -2,6 +2,7 @@
 
 #include "Assets/Scripts/Managers/HomeMenuManager.h"
 #include "scenes/audio_template.h"
+#include "scenes/settings_popup.h"
 #include "scenes/ui_parts.h"
 
 namespace scenes {
@@ -28,6 +29,9 @@ void BuildHome() {
         AddTextButton(canvas, "Play Button", "Sprites/UI/button_primary", "Play", kCentre, {0, -260});
     home->quitButton =
         AddTextButton(canvas, "Quit Button", "Sprites/UI/button_neutral", "Quit", kCentre, {0, -520});
+    home->settingsButton =
+        AddIconButton(canvas, "Settings Button", "Sprites/UI/icon_settings", {1, 1}, {-120, -140});
+    home->settingsPanel = BuildSettingsPopup(canvas);
 }
 
 }  // namespace scenes
