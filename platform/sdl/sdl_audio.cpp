@@ -40,6 +40,8 @@ bool SdlMixer::Open() {
         return false;
     }
     Mix_AllocateChannels(kChannels);
+    // Overlapping effects over the music would clip at full scale: the mix keeps 6 dB of headroom.
+    Mix_MasterVolume(MIX_MAX_VOLUME / 2);
     state_ = State::Open;
     return true;
 }
