@@ -24,12 +24,17 @@ struct Options {
     int height = 960;
     std::string dataDir;
     std::string screenshot;
+    int safeInsetTop = 0;
+    int safeInsetBottom = 0;
+    // Opened instead of the splash when set.
+    std::string scene;
 };
 
 void PrintUsage() {
     std::fputs(
         "usage: corvanth [--headless] [--frames N] [--seed N] [--size WxH] [--data-dir DIR] [--screenshot "
-        "FILE]\n",
+        "FILE]\n"
+        "                [--safe-inset TOP[,BOTTOM]] [--scene NAME]\n",
         stderr);
 }
 
@@ -64,6 +69,18 @@ std::optional<Options> Parse(int argc, char** argv) {
             o.dataDir = argv[++i];
         } else if (arg == "--screenshot" && hasValue) {
             o.screenshot = argv[++i];
+        } else if (arg == "--safe-inset" && hasValue) {
+            std::string v = argv[++i];
+            auto comma = v.find(',');
+            long long top = 0, bottom = 0;
+            if (!ParseInt(v.substr(0, comma).c_str(), top) ||
+                (comma != std::string::npos && !ParseInt(v.substr(comma + 1).c_str(), bottom)) || top < 0 ||
+                bottom < 0 || top > 16384 || bottom > 16384)
+                return std::nullopt;
+            o.safeInsetTop = static_cast<int>(top);
+            o.safeInsetBottom = static_cast<int>(bottom);
+        } else if (arg == "--scene" && hasValue) {
+            o.scene = argv[++i];
         } else {
             return std::nullopt;
         }
@@ -91,15 +108,23 @@ struct Session {
     platform::OfflineAdNetwork adNetwork;
 };
 
+// The splash, or the scene the options name.
+void LoadFirstScene(platform::World& world, const Options& o) {
+    if (o.scene.empty())
+        world.LoadScene(0);
+    else
+        world.LoadScene(o.scene);
+}
+
 int RunHeadless(const Options& o) {
     Session session(o);
     platform::headless::HeadlessBackend backend;
     backend.width = o.width;
     backend.height = o.height;
-    backend.safeArea = {0, 0, static_cast<float>(o.width), static_cast<float>(o.height)};
+    backend.safeArea = platform::InsetSafeArea(o.width, o.height, o.safeInsetTop, o.safeInsetBottom);
     platform::World world(&backend);
     scenes::RegisterAll();
-    world.LoadScene(0);
+    LoadFirstScene(world, o);
     long long frames = o.frames.value_or(60);
     for (long long i = 0; i < frames && !world.quitRequested(); ++i)
         world.Frame();
@@ -108,7 +133,8 @@ int RunHeadless(const Options& o) {
 
 int RunWindowed(const Options& o) {
     std::string error;
-    auto backend = platform::sdl::SdlBackend::Open({o.width, o.height, "Corvanth"}, error);
+    auto backend = platform::sdl::SdlBackend::Open(
+        {o.width, o.height, "Corvanth", o.safeInsetTop, o.safeInsetBottom}, error);
     if (!backend) {
         std::fprintf(stderr,
                      "corvanth: no window could be opened (%s).\n"
@@ -122,7 +148,7 @@ int RunWindowed(const Options& o) {
     platform::Audio::SetOutput(&mixer);
     platform::World world(backend.get());
     scenes::RegisterAll();
-    world.LoadScene(0);
+    LoadFirstScene(world, o);
     for (long long i = 0; !world.quitRequested() && !backend->quitRequested(); ++i) {
         bool last = o.frames && i + 1 >= *o.frames;
         if (last && !o.screenshot.empty()) backend->RequestScreenshot(o.screenshot);
@@ -138,6 +164,11 @@ int main(int argc, char** argv) {
     auto options = Parse(argc, argv);
     if (!options) {
         PrintUsage();
+        return 2;
+    }
+    if (!options->scene.empty() && !scenes::IsSceneName(options->scene)) {
+        std::fprintf(stderr, "corvanth: there is no scene named \"%s\" (scenes: %s)\n",
+                     options->scene.c_str(), scenes::SceneNameList().c_str());
         return 2;
     }
     return options->headless ? RunHeadless(*options) : RunWindowed(*options);
