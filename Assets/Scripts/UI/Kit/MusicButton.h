@@ -1,24 +1,15 @@
 #pragma once
 
-#include "Assets/Scripts/UI/Kit/SpriteSwapper.h"
-#include "platform/scene.h"
+#include "Assets/Scripts/UI/Kit/KitSwitchButton.h"
 
 namespace Velmora::Corvanth::UI {
 
-// The kit's music on/off switch, held in "music_on".
-class MusicButton : public platform::Component {
+// The kit's music switch, held in "music_on".
+class MusicButton : public KitSwitchButton {
   public:
-    // Flips the switch: the kit music's volume to 1 or 0 and the key with it. The sprite stays.
-    void Toggle();
-    // Flips the flag and the sprite without touching the audio.
-    void ToggleSprite();
-
-  protected:
-    void OnFirstFrame() override;
-
-  private:
-    platform::Ref<SpriteSwapper> m_spriteSwapper;
-    bool m_on = false;
+    MusicButton();
+    // The kit music's volume to 1 or 0 and the key with it; nothing but the flag without the music.
+    void Toggle() override;
 };
 
 }  // namespace Velmora::Corvanth::UI
