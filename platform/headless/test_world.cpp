@@ -71,8 +71,9 @@ void TestWorld::Tap(Vec2 screen, bool touch) {
     PointerUp(screen);
 }
 
-void TestWorld::PressKey(Key key) {
-    NextInput().keysPressed.push_back(key);
+void TestWorld::PressKeys(std::initializer_list<Key> keys) {
+    auto& keysPressed = NextInput().keysPressed;
+    keysPressed.insert(keysPressed.end(), keys);
 }
 
 void TestWorld::SetScreenSize(int width, int height) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -43,7 +44,9 @@ class TestWorld {
     void PointerUp(Vec2 screen);
     // A press in the next frame and its release in the frame after.
     void Tap(Vec2 screen, bool touch = false);
-    void PressKey(Key key);
+    void PressKey(Key key) { PressKeys({key}); }
+    // Keys that go down together, in a frame of their own.
+    void PressKeys(std::initializer_list<Key> keys);
 
     void SetScreenSize(int width, int height);
     void SetSafeArea(Rect area) { backend_.safeArea = area; }
