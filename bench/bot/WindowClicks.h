@@ -9,5 +9,7 @@ namespace Velmora::Corvanth::Bot {
 void PushMouseButton(platform::Vec2 screen, int screenHeight, bool pressed);
 // Queues a move of the mouse, with the left button held, to a screen point.
 void PushMouseDrag(platform::Vec2 screen, int screenHeight);
+// Queues a press and release of a digit key of the main keyboard row.
+void PushDigitKey(int digit);
 
 }  // namespace Velmora::Corvanth::Bot
