@@ -3,6 +3,7 @@
 #include <string>
 #include <variant>
 
+#include "platform/math.h"
 #include "platform/prefs.h"
 #include "platform/vibration.h"
 #include "platform/world.h"
@@ -137,7 +138,13 @@ void AudioManager::SaveSettings() {
 
 void AudioManager::VibrateLight() {
     if (VibrationMuted()) return;
-    if (!TryAndroidVibration()) platform::Vibration::Vibrate();
+    bool vibrated = false;
+    try {
+        vibrated = TryAndroidVibration();
+    } catch (...) {
+        // A bridge that throws has failed like one that refuses: the generic vibration stands in.
+    }
+    if (!vibrated) platform::Vibration::Vibrate();
 }
 
 bool AudioManager::BGMMuted() const {
@@ -169,7 +176,7 @@ void AudioManager::WriteSFXMuted(bool muted) {
 }
 
 float AudioManager::BGMVolume() const {
-    return Prefs::GetFloat(BGM_VOL_KEY, 0.7f);
+    return platform::math::Clamp01(Prefs::GetFloat(BGM_VOL_KEY, 0.7f));
 }
 
 void AudioManager::SetBGMVolume(float volume) {
@@ -178,12 +185,13 @@ void AudioManager::SetBGMVolume(float volume) {
 }
 
 void AudioManager::WriteBGMVolume(float volume) {
+    volume = platform::math::Clamp01(volume);
     if (bgmSource_) bgmSource_->SetVolume(volume);
     Prefs::SetFloat(BGM_VOL_KEY, volume);
 }
 
 float AudioManager::SFXVolume() const {
-    return Prefs::GetFloat(SFX_VOL_KEY, 1.0f);
+    return platform::math::Clamp01(Prefs::GetFloat(SFX_VOL_KEY, 1.0f));
 }
 
 void AudioManager::SetSFXVolume(float volume) {
@@ -192,6 +200,7 @@ void AudioManager::SetSFXVolume(float volume) {
 }
 
 void AudioManager::WriteSFXVolume(float volume) {
+    volume = platform::math::Clamp01(volume);
     if (sfxSource_) sfxSource_->SetVolume(volume);
     Prefs::SetFloat(SFX_VOL_KEY, volume);
     for (auto& source : AudioSource::AllActive())
