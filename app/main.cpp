@@ -103,6 +103,8 @@ int RunHeadless(const Options& o) {
     long long frames = o.frames.value_or(60);
     for (long long i = 0; i < frames && !world.quitRequested(); ++i)
         world.Frame();
+    // The network's thread stops before the world, whose objects its callbacks reach, goes.
+    session.adNetwork.Shutdown();
     return 0;
 }
 
@@ -129,6 +131,8 @@ int RunWindowed(const Options& o) {
         world.Frame();
         if (last) break;
     }
+    // The network's thread stops before the world, whose objects its callbacks reach, goes.
+    session.adNetwork.Shutdown();
     return 0;
 }
 

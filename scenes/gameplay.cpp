@@ -22,6 +22,7 @@
 #include "platform/ui_canvas.h"
 #include "platform/ui_events.h"
 #include "platform/ui_widgets.h"
+#include "scenes/ad_template.h"
 #include "scenes/audio_template.h"
 #include "scenes/gameplay_popups.h"
 
@@ -185,6 +186,7 @@ void BuildGameplay() {
     BuildTrayAndProgress(camera);
     BuildGameplayPopups(Object::FindActive("Canvas"), Object::FindActive("Canvas/TopBar"));
     AddAudioManager();
+    AddAdManager();
 }
 
 }  // namespace scenes

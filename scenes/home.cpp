@@ -1,6 +1,7 @@
 #include "scenes/home.h"
 
 #include "Assets/Scripts/Managers/HomeMenuManager.h"
+#include "scenes/ad_template.h"
 #include "scenes/audio_template.h"
 #include "scenes/ui_parts.h"
 
@@ -12,6 +13,7 @@ using Velmora::Corvanth::Managers::HomeMenuManager;
 void BuildHome() {
     AddPlainCamera({0.99f, 0.95f, 0.88f, 1});
     AddAudioManager();
+    AddAdManager();
     AddEventSystem();
     auto canvas = AddScreenCanvas("Canvas");
     AddBackground(canvas, "Backgrounds/bg_1");

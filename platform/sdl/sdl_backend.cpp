@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <optional>
 
-#include "platform/ads.h"
 #include "platform/log.h"
 
 namespace platform::sdl {
@@ -111,8 +110,6 @@ double SdlBackend::BeginFrame(InputFrame& input, ScreenState& screen) {
     input.pointerPosition = position_;
     input.pointerIsTouch = touchActive_;
     screen.safeArea = {0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
-    if (AdNetwork* ads = AdNetwork::Current(); ads && ads->HandlePointer(input, screen))
-        input.pointerPressed = input.pointerReleased = input.pointerHeld = false;
 
     Uint64 now = SDL_GetPerformanceCounter();
     double dt = static_cast<double>(now - lastTicks_) / static_cast<double>(SDL_GetPerformanceFrequency());
