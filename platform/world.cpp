@@ -69,6 +69,8 @@ void World::Frame() {
     // A full-screen ad that is up takes the frame's pointer and keys.
     if (AdNetwork* ads = AdNetwork::Current(); ads && ads->HandlePointer(input_, screen_)) {
         input_.pointerPressed = input_.pointerReleased = input_.pointerHeld = false;
+        input_.otherButtonsPressed.clear();
+        input_.otherButtonsReleased.clear();
         input_.keysPressed.clear();
     }
 

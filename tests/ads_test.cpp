@@ -473,17 +473,18 @@ TEST(AdCardTest, WhileTheCardIsUpTheGameGetsNeitherPointerNorKeys) {
     network.LoadInterstitial("unit", {}, [held](auto ad, auto) { held->interstitial = ad; });
     network.Flush();
 
-    // A key frame, a press frame and a release frame; true when the game saw any of them.
+    // A key, a right button, a press and a release, a frame each; true when the game saw any.
     auto pressBoth = [&] {
         bool seen = false;
         tw.PressKey(Key::Digit1);
+        tw.OtherButtonDown({100, 100}, PointerButton::Right);
         tw.PointerDown({100, 100});
         tw.PointerUp({100, 100});
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 4; ++i) {
             tw.Step();
             const InputFrame& input = tw.world().input();
             seen |= input.pointerPressed || input.pointerReleased || input.pointerHeld ||
-                    !input.keysPressed.empty();
+                    !input.otherButtonsPressed.empty() || !input.keysPressed.empty();
         }
         return seen;
     };
