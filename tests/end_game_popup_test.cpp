@@ -10,8 +10,10 @@
 #include "Assets/Scripts/Core/LevelBuilder.h"
 #include "Assets/Scripts/Managers/EndGamePopup.h"
 #include "Assets/Scripts/Managers/ScoreManager.h"
+#include "manual_ad_network.h"
 #include "platform/headless/test_world.h"
 #include "platform/ui_widgets.h"
+#include "scenes/ad_template.h"
 #include "temp_dir.h"
 
 using namespace platform;
@@ -194,6 +196,26 @@ TEST(EndGamePopupTest, NextLevelRaisesTheStoredLevelOnDiskAndLoadsGameplayAtOnce
     EXPECT_EQ(std::get<int>(w.OnDisk()->at("CurrentLevel")), 4);
     EXPECT_EQ(w.tw.world().sceneLoadRequests().back(), "Gameplay");
     EXPECT_EQ(Time::TimeScale(), 0.5f) << "the time scale is not written";
+}
+
+TEST(EndGamePopupTest, WithAnAdServiceNextLevelLoadsOnceTheInterstitialCloses) {
+    PopupWorld w;
+    ManualAdNetwork network;
+    scenes::AddAdManager();
+    w.tw.Step();
+    auto ad = network.FillInterstitial();
+    w.tw.Step();
+    const size_t loads = w.tw.world().sceneLoadRequests().size();
+    w.popup->NextLevel();
+    w.tw.Step();
+    EXPECT_TRUE(ad->shown);
+    EXPECT_EQ(w.tw.world().sceneLoadRequests().size(), loads) << "the level waits for the ad";
+    EXPECT_EQ(std::get<int>(w.OnDisk()->at("CurrentLevel")), 4);
+    ad->Opened();
+    ad->Closed();
+    w.tw.Step(3);
+    ASSERT_EQ(w.tw.world().sceneLoadRequests().size(), loads + 1);
+    EXPECT_EQ(w.tw.world().sceneLoadRequests().back(), "Gameplay");
 }
 
 TEST(EndGamePopupTest, RetryDeletesTheSnapshotAndHomeDeletesItOnlyAfterALoss) {

@@ -4,6 +4,7 @@
 
 #include "Assets/Scripts/Core/GameStateManager.h"
 #include "Assets/Scripts/Core/LevelBuilder.h"
+#include "Assets/Scripts/Managers/AdManager.h"
 #include "Assets/Scripts/Managers/LevelProgress.h"
 #include "Assets/Scripts/Managers/ScoreManager.h"
 #include "platform/locale.h"
@@ -59,9 +60,14 @@ Routine EndGamePopup::PopWinStarsSequentially(float percentage) {
     }
 }
 
+// Through an interstitial when one is due; the continuation loads the level exactly once.
 void EndGamePopup::NextLevel() {
     LevelProgress::AdvanceCurrentLevel();
-    SceneManager::LoadScene("Gameplay");
+    auto loadNext = [] { SceneManager::LoadScene("Gameplay"); };
+    if (auto ads = AdManager::Instance())
+        ads->ShowInterstitialIfDue(loadNext);
+    else
+        loadNext();
 }
 
 void EndGamePopup::RetryLevel() {
