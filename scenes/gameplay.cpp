@@ -15,15 +15,19 @@
 #include "Assets/Scripts/Core/TileView.h"
 #include "Assets/Scripts/Core/TrayManager.h"
 #include "Assets/Scripts/Managers/InputHandler.h"
+#include "Assets/Scripts/Managers/LevelBackgroundController.h"
 #include "Assets/Scripts/Managers/ScoreManager.h"
+#include "Assets/Scripts/Managers/UIManager.h"
 #include "platform/physics2d.h"
 #include "platform/render2d.h"
 #include "platform/resources.h"
 #include "platform/ui_canvas.h"
 #include "platform/ui_events.h"
 #include "platform/ui_widgets.h"
+#include "scenes/ad_template.h"
 #include "scenes/audio_template.h"
 #include "scenes/gameplay_popups.h"
+#include "scenes/powerup_bar.h"
 
 namespace scenes {
 namespace {
@@ -101,7 +105,8 @@ void BuildTray(Ref<Object> canvas) {
                 {106.0f + 148.0f * static_cast<float>(i), 220 - 107});
 }
 
-// The top bar with the progress bar, right of the pause button; the fill grows from the frame's left edge.
+// The top bar with the progress bar between the pause and the settings buttons; the fill grows from the
+// frame's left edge.
 Ref<platform::UIRect> BuildTopBar(Ref<Object> canvas) {
     auto bar = Object::Create("TopBar", canvas);
     auto rect = AddRect(bar, {0.5f, 1}, {0.5f, 1}, {1080, 200}, {0, 0});
@@ -109,10 +114,10 @@ Ref<platform::UIRect> BuildTopBar(Ref<Object> canvas) {
     rect->SetSizeDelta({0, 200});
     AddPicture(bar, "Sprites/UI/top_bar");
     auto frame = Object::Create("ProgressFrame", bar);
-    AddRect(frame, {0.5f, 0.5f}, {0.5f, 0.5f}, {700, 60}, {50, -30});
+    AddRect(frame, {0.5f, 0.5f}, {0.5f, 0.5f}, {600, 60}, {0, -30});
     AddPicture(frame, "Sprites/UI/progress_frame");
     auto fill = Object::Create("ProgressFill", frame);
-    auto fillRect = AddRect(fill, {0, 0.5f}, {0, 0.5f}, {700, 60}, {0, 0});
+    auto fillRect = AddRect(fill, {0, 0.5f}, {0, 0.5f}, {600, 60}, {0, 0});
     AddPicture(fill, "Sprites/UI/progress_fill");
     return fillRect;
 }
@@ -168,8 +173,11 @@ void BuildGameplay() {
     camera->SetBackgroundColor({0.99f, 0.95f, 0.88f, 1});
     auto fitter = cameraObject->AddComponent<CameraAutoFitter>();
     fitter->padding = 2.0f;
-    fitter->trayScreenPercentY = 0.13f;
-    fitter->gridScreenPercentY = 0.55f;
+    // The power-up bar sits between the tray and the board.
+    fitter->trayScreenPercentY = 0.11f;
+    fitter->gridScreenPercentY = 0.595f;
+    // Between the top bar and the power-up bar, also on 3:4 tablets.
+    fitter->boardHeightScreenPercent = 0.53f;
 
     auto grid = Object::Create("GridManager")->AddComponent<GridManager>();
     Object::Create("GameStateManager")->AddComponent<GameStateManager>();
@@ -183,9 +191,22 @@ void BuildGameplay() {
     builder->availableIcons = IconSet();
     builder->defaultBackgroundImage = Resources::Load<Sprite>("Backgrounds/bg_1");
 
+    // The builder sizes "LevelBG" to cover the fitted view and shows its own pick; this controller,
+    // created after the builder, then shows the level's picture on the same renderer, so one
+    // background is drawn. Every band picture has the default's size, so the cover holds.
+    auto levelBackground = Object::Create("LevelBG", cameraObject);
+    levelBackground->transform().SetLocalPosition({0, 0, 10});
+    levelBackground->AddComponent<platform::SpriteRenderer>()->SetSortingOrder(-100);
+    levelBackground->AddComponent<Velmora::Corvanth::Managers::LevelBackgroundController>()->fallbackSprite =
+        builder->defaultBackgroundImage;
+
     BuildTrayAndProgress(camera);
     BuildGameplayPopups(Object::FindActive("Canvas"), Object::FindActive("Canvas/TopBar"));
+    auto powerupBar = BuildPowerupBar(Object::FindActive("Canvas"));
+    Object::FindFirstOfType<Velmora::Corvanth::Managers::UIManager>()->gameplayUIElements.push_back(
+        powerupBar);
     AddAudioManager();
+    AddAdManager();
 }
 
 }  // namespace scenes

@@ -2,18 +2,29 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "Assets/Scripts/Core/TileView.h"
+#include "Assets/Scripts/Managers/AudioManager.h"
 #include "Assets/Scripts/Managers/UIManager.h"
 #include "bench/bot/GreedyPlayer.h"
 #include "bench/bot/WindowClicks.h"
+#include "platform/ads.h"
+#include "platform/audio.h"
 #include "platform/prefs.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/ui_canvas.h"
 #include "platform/ui_widgets.h"
@@ -71,10 +82,32 @@ class WindowedGame {
     }
     void ClickObject(const std::string& path) {
         ASSERT_TRUE(RunUntil([&] { return static_cast<bool>(Object::FindActive(path)); }, 5)) << path;
+        Click(PointIn(path, 0.5f));
+    }
+    // The screen point of a UI object at `across` of its width from the left, half way up.
+    Vec2 PointIn(const std::string& path, float across) {
         auto object = Object::FindActive(path);
         auto corners = object->GetComponent<UIRect>()->GetWorldCorners();
-        Vec3 centre{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2, corners[0].z};
-        Click(UIPoints::WorldToScreenPoint(Canvas::Of(*object)->camera(), centre));
+        Vec3 point{corners[0].x + (corners[2].x - corners[0].x) * across, (corners[0].y + corners[2].y) / 2,
+                   corners[0].z};
+        return UIPoints::WorldToScreenPoint(Canvas::Of(*object)->camera(), point);
+    }
+    // Presses at `from`, moves there to `to` with the button held over several frames, releases.
+    void Drag(Vec2 from, Vec2 to) {
+        Bot::PushMouseButton(from, kHeight, true);
+        Frame();
+        constexpr int kSteps = 8;
+        for (int i = 1; i <= kSteps; ++i) {
+            const float t = static_cast<float>(i) / kSteps;
+            Bot::PushMouseDrag({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}, kHeight);
+            Frame();
+        }
+        Bot::PushMouseButton(to, kHeight, false);
+        Frame();
+    }
+    // Runs frames for `seconds` of real time.
+    void RunFor(double seconds) {
+        RunUntil([] { return false; }, seconds);
     }
     // Clicks the tiles the bot picks until the win popup opens.
     bool WinLevel() {
@@ -144,4 +177,139 @@ TEST(GameWindowTest, ClicksThroughTheWindowReachLevelThreeAndTheProgressSurvives
     ASSERT_TRUE(relaunched.OnScene("Home"));
     EXPECT_EQ(Object::FindActive("Level Text")->GetComponent<TextLabel>()->text(), "Level : 3");
     EXPECT_EQ(Prefs::GetInt("CurrentLevel"), 3);
+}
+
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool AnySound(const std::string& raw, size_t from, size_t to) {
+    for (size_t i = from & ~size_t{1}; i + 1 < std::min(to, raw.size()); i += 2) {
+        int16_t sample;
+        std::memcpy(&sample, raw.data() + i, 2);
+        if (sample != 0) return true;
+    }
+    return false;
+}
+
+bool MusicPlaying() {
+    auto audio = AudioManager::Instance();
+    return audio && audio->bgmSource()->isPlaying();
+}
+
+}  // namespace
+
+// The offline network's card between two levels, heard through SDL's disk driver.
+TEST(GameWindowTest, TheCardBetweenLevelsSilencesTheMusicAndItsCloseLoadsTheNextLevelOnce) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    TempDir dir;
+    const auto raw = dir / "out.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    auto mixer = std::make_unique<sdl::SdlMixer>();
+    Audio::SetListenerVolume(1);
+    Audio::SetOutput(mixer.get());
+    OfflineAdNetwork network(OfflineAdNetwork::Presentation::Card);
+    AdNetwork::SetCurrent(&network);
+    size_t quietFrom = 0, quietTo = 0;
+    {
+        WindowedGame game(dir / "prefs.json");
+        ASSERT_TRUE(game.open());
+        ASSERT_TRUE(game.OnScene("Home"));
+        game.ClickObject("Play Button");
+        ASSERT_TRUE(game.OnScene("Gameplay"));
+        ASSERT_TRUE(game.WinLevel());
+        ASSERT_TRUE(game.RunUntil([] { return NextButtonWired(); }, 5));
+        const auto& loads = game.world().sceneLoadRequests();
+        const size_t loadsBefore = loads.size();
+        game.ClickObject("Next Level Button");
+        ASSERT_TRUE(game.RunUntil([&] { return network.card().has_value(); }, 5));
+        EXPECT_TRUE(game.RunUntil([] { return !MusicPlaying(); }, 1)) << "the music pauses under the card";
+        // The win and click sounds die away; from then on the card is silent.
+        game.RunUntil([] { return false; }, 2);
+        quietFrom = std::filesystem::file_size(raw);
+        ASSERT_TRUE(game.RunUntil([&] { return network.card()->Closable(Time::RealTime()); }, 10));
+        quietTo = std::filesystem::file_size(raw);
+        EXPECT_EQ(loads.size(), loadsBefore) << "the next level waits for the card";
+        EXPECT_FALSE(MusicPlaying());
+
+        game.Click(PlaceholderAdCard::CloseControl(kWidth, kHeight).center());
+        ASSERT_TRUE(game.RunUntil(
+            [] {
+                auto ui = Managers::UIManager::Instance();
+                return ui && !ui->currentPopup;
+            },
+            5));
+        game.RunUntil([] { return false; }, 1);
+        EXPECT_FALSE(network.card());
+        EXPECT_EQ(loads.size(), loadsBefore + 1);
+        EXPECT_EQ(loads.back(), "Gameplay");
+        EXPECT_EQ(Prefs::GetInt("CurrentLevel"), 2);
+        EXPECT_TRUE(MusicPlaying());
+        network.Shutdown();
+    }
+    Audio::SetOutput(nullptr);
+    mixer.reset();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const std::string heard = ReadFile(raw);
+    ASSERT_GT(quietTo, quietFrom + 4096);
+    EXPECT_TRUE(AnySound(heard, 0, quietFrom)) << "music before the card";
+    EXPECT_FALSE(AnySound(heard, quietFrom, quietTo)) << "silence while the card is up";
+    EXPECT_TRUE(AnySound(heard, quietTo, heard.size())) << "music again once it closed";
+}
+
+// The music slider of the home menu's settings, dragged through the window: the stored volume and
+// what SDL's disk audio driver records both drop.
+TEST(GameWindowTest, DraggingTheMusicSliderLowersTheStoredVolumeAndTheRecordedMusic) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    TempDir dir;
+    const auto recording = dir / "out.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
+    Audio::SetListenerVolume(1);
+    auto mixer = std::make_unique<sdl::SdlMixer>();
+    Audio::SetOutput(mixer.get());
+    {
+        WindowedGame game(dir / "prefs.json");
+        ASSERT_TRUE(game.open());
+        ASSERT_TRUE(game.OnScene("Home"));
+        game.ClickObject("Settings Button");
+        game.RunFor(1.0);
+        const std::string slider = "SettingsPanel/Panel/Music Slider";
+        ASSERT_TRUE(Object::FindActive(slider));
+        // The slider is 740 wide around its 640-wide slide area: from the handle at 0.7 to 0.1.
+        auto across = [](float value) { return (50 + value * 640) / 740; };
+        game.Drag(game.PointIn(slider, across(0.7f)), game.PointIn(slider, across(0.1f)));
+        game.RunFor(1.0);
+        auto stored = PreferenceStore::ReadFile(dir / "prefs.json");
+        ASSERT_TRUE(stored && stored->contains("BGMVolume"));
+        const float volume = std::get<float>(stored->at("BGMVolume"));
+        EXPECT_GT(volume, 0.05f);
+        EXPECT_LT(volume, 0.2f);
+        EXPECT_EQ(stored->count("BGMMute") ? std::get<int>(stored->at("BGMMute")) : 0, 0);
+    }
+    mixer.reset();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Audio::SetOutput(nullptr);
+    const std::string raw = ReadAll(recording);
+    ASSERT_GT(raw.size(), 44100u * 4);
+    // Loudness of the first and the last fifth of the recording: before and after the drag.
+    auto rms = [&](size_t begin, size_t end) {
+        double sum = 0;
+        size_t n = 0;
+        for (size_t i = begin & ~size_t{1}; i + 1 < end; i += 2, ++n) {
+            int16_t sample;
+            std::memcpy(&sample, raw.data() + i, 2);
+            sum += static_cast<double>(sample) * sample;
+        }
+        return n ? std::sqrt(sum / static_cast<double>(n)) : 0.0;
+    };
+    const double before = rms(0, raw.size() / 5);
+    const double after = rms(raw.size() * 4 / 5, raw.size());
+    EXPECT_GT(before, 100.0) << "the music was heard";
+    EXPECT_LT(after, before * 0.5) << before << " then " << after;
+    EXPECT_GT(after, 0.0) << "lowered, not muted";
 }

@@ -1,5 +1,8 @@
 #include "platform/headless/test_world.h"
 
+#include <utility>
+
+#include "platform/locale.h"
 #include "platform/random.h"
 
 namespace platform::headless {
@@ -7,9 +10,11 @@ namespace platform::headless {
 TestWorld::TestWorld(Options options) {
     Log::SetEcho(options.echoLog);
     Random::InitState(options.seed);
+    Locale::SetThousandsSeparator(options.thousandsSeparator);
     prefs_ = std::make_unique<PreferenceStore>(options.prefsFile);
     Prefs::SetCurrent(prefs_.get());
     AdNetwork::SetCurrent(&ads_);
+    ads_.script().inlineCallbacks = true;
     backend_.frameTime = options.frameTime;
     SetScreenSize(options.width, options.height);
     world_ = std::make_unique<World>(&backend_);
@@ -18,9 +23,15 @@ TestWorld::TestWorld(Options options) {
 }
 
 TestWorld::~TestWorld() {
+    ads_.Shutdown();
     world_.reset();
     if (Prefs::Current() == prefs_.get()) Prefs::SetCurrent(nullptr);
     Log::SetEcho(true);
+    Locale::UseEnvironment();
+}
+
+void TestWorld::SetThousandsSeparator(std::string separator) {
+    Locale::SetThousandsSeparator(std::move(separator));
 }
 
 void TestWorld::Step(int frames) {
@@ -71,8 +82,19 @@ void TestWorld::Tap(Vec2 screen, bool touch) {
     PointerUp(screen);
 }
 
-void TestWorld::PressKey(Key key) {
-    NextInput().keysPressed.push_back(key);
+void TestWorld::OtherButtonDown(Vec2 screen, PointerButton button) {
+    position_ = screen;
+    NextInput().otherButtonsPressed.push_back(button);
+}
+
+void TestWorld::OtherButtonUp(Vec2 screen, PointerButton button) {
+    position_ = screen;
+    NextInput().otherButtonsReleased.push_back(button);
+}
+
+void TestWorld::PressKeys(std::initializer_list<Key> keys) {
+    auto& keysPressed = NextInput().keysPressed;
+    keysPressed.insert(keysPressed.end(), keys);
 }
 
 void TestWorld::SetScreenSize(int width, int height) {

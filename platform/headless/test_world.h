@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,9 @@ class TestWorld {
         double frameTime = 1.0 / 60.0;
         bool echoLog = false;
         int seed = 1;
+        // Thousands separator of numbers shown on screen; none by default, so no test depends on
+        // the machine's locale.
+        std::string thousandsSeparator = {};
         // Store file; empty keeps the preference store in memory only.
         std::filesystem::path prefsFile;
     };
@@ -43,13 +47,21 @@ class TestWorld {
     void PointerUp(Vec2 screen);
     // A press in the next frame and its release in the frame after.
     void Tap(Vec2 screen, bool touch = false);
-    void PressKey(Key key);
+    // A right or middle mouse button going down or up at the screen point in the coming frame.
+    void OtherButtonDown(Vec2 screen, PointerButton button);
+    void OtherButtonUp(Vec2 screen, PointerButton button);
+    void PressKey(Key key) { PressKeys({key}); }
+    // Keys that go down together, in a frame of their own.
+    void PressKeys(std::initializer_list<Key> keys);
 
     void SetScreenSize(int width, int height);
     void SetSafeArea(Rect area) { backend_.safeArea = area; }
 
     PreferenceStore& prefs() { return *prefs_; }
-    // The scripted offline ad network, installed as the current one.
+    void SetThousandsSeparator(std::string separator);
+    // The scripted offline ad network, installed as the current one. It calls back inline, on the
+    // main thread, so scenes see the same ad events on every run; a test that wants the network's
+    // own thread turns `inlineCallbacks` off. It stops before the world goes.
     OfflineAdNetwork& ads() { return ads_; }
 
     const Log::Capture& logs() const { return logs_; }

@@ -3,6 +3,7 @@
 #include <string>
 #include <variant>
 
+#include "platform/math.h"
 #include "platform/prefs.h"
 #include "platform/vibration.h"
 #include "platform/world.h"
@@ -38,7 +39,6 @@ bool TryAndroidVibration() {
 
 void WriteBool(const char* key, bool value) {
     Prefs::SetInt(key, value ? 1 : 0);
-    Prefs::Save();
 }
 
 }  // namespace
@@ -138,7 +138,13 @@ void AudioManager::SaveSettings() {
 
 void AudioManager::VibrateLight() {
     if (VibrationMuted()) return;
-    if (!TryAndroidVibration()) platform::Vibration::Vibrate();
+    bool vibrated = false;
+    try {
+        vibrated = TryAndroidVibration();
+    } catch (...) {
+        // A bridge that throws has failed like one that refuses: the generic vibration stands in.
+    }
+    if (!vibrated) platform::Vibration::Vibrate();
 }
 
 bool AudioManager::BGMMuted() const {
@@ -146,6 +152,11 @@ bool AudioManager::BGMMuted() const {
 }
 
 void AudioManager::SetBGMMuted(bool muted) {
+    WriteBGMMuted(muted);
+    Prefs::Save();
+}
+
+void AudioManager::WriteBGMMuted(bool muted) {
     if (bgmSource_) bgmSource_->mute = muted;
     WriteBool(BGM_MUTE_KEY, muted);
 }
@@ -155,28 +166,43 @@ bool AudioManager::SFXMuted() const {
 }
 
 void AudioManager::SetSFXMuted(bool muted) {
+    WriteSFXMuted(muted);
+    Prefs::Save();
+}
+
+void AudioManager::WriteSFXMuted(bool muted) {
     if (sfxSource_) sfxSource_->mute = muted;
     WriteBool(SFX_MUTE_KEY, muted);
 }
 
 float AudioManager::BGMVolume() const {
-    return Prefs::GetFloat(BGM_VOL_KEY, 0.7f);
+    return platform::math::Clamp01(Prefs::GetFloat(BGM_VOL_KEY, 0.7f));
 }
 
 void AudioManager::SetBGMVolume(float volume) {
+    WriteBGMVolume(volume);
+    Prefs::Save();
+}
+
+void AudioManager::WriteBGMVolume(float volume) {
+    volume = platform::math::Clamp01(volume);
     if (bgmSource_) bgmSource_->SetVolume(volume);
     Prefs::SetFloat(BGM_VOL_KEY, volume);
-    Prefs::Save();
 }
 
 float AudioManager::SFXVolume() const {
-    return Prefs::GetFloat(SFX_VOL_KEY, 1.0f);
+    return platform::math::Clamp01(Prefs::GetFloat(SFX_VOL_KEY, 1.0f));
 }
 
 void AudioManager::SetSFXVolume(float volume) {
+    WriteSFXVolume(volume);
+    Prefs::Save();
+}
+
+void AudioManager::WriteSFXVolume(float volume) {
+    volume = platform::math::Clamp01(volume);
     if (sfxSource_) sfxSource_->SetVolume(volume);
     Prefs::SetFloat(SFX_VOL_KEY, volume);
-    Prefs::Save();
     for (auto& source : AudioSource::AllActive())
         if (source != bgmSource_) source->SetVolume(volume);
 }
@@ -187,20 +213,26 @@ bool AudioManager::VibrationMuted() const {
 
 void AudioManager::SetVibrationMuted(bool muted) {
     WriteBool(VIB_MUTE_KEY, muted);
+    Prefs::Save();
 }
 
+// A dragged slider changes its value many times a frame: these write through at once and save the
+// store once, at the end of the frame.
 void AudioManager::SetBGMMutedFromSlider(float value) {
-    SetBGMVolume(value);
-    SetBGMMuted(value < 0.05f);
+    WriteBGMVolume(value);
+    WriteBGMMuted(value < 0.05f);
+    Prefs::SaveAtEndOfFrame();
 }
 
 void AudioManager::SetSFXMutedFromSlider(float value) {
-    SetSFXVolume(value);
-    SetSFXMuted(value < 0.05f);
+    WriteSFXVolume(value);
+    WriteSFXMuted(value < 0.05f);
+    Prefs::SaveAtEndOfFrame();
 }
 
 void AudioManager::SetVibrationFromSlider(float value) {
-    SetVibrationMuted(value < 0.5f);
+    WriteBool(VIB_MUTE_KEY, value < 0.5f);
+    Prefs::SaveAtEndOfFrame();
 }
 
 void AudioManager::SetVibrationMutedFromToggle(bool isMuted) {

@@ -38,10 +38,11 @@ class AudioManager : public platform::Component {
     void PlayLose();
     void PlayPowerup();
     void SaveSettings();
-    // A light 20 ms vibration through the Android vibrator, else the generic device vibration.
+    // A light 20 ms vibration through the Android vibrator, else (the bridge failing or throwing) the
+    // generic device vibration.
     void VibrateLight();
 
-    // Every setter writes its key and saves the store at once.
+    // Every setter writes its key and saves the store at once. Volumes are taken to [0, 1], as heard.
     bool BGMMuted() const;
     void SetBGMMuted(bool muted);
     bool SFXMuted() const;
@@ -54,6 +55,7 @@ class AudioManager : public platform::Component {
     bool VibrationMuted() const;
     void SetVibrationMuted(bool muted);
 
+    // The slider rules; they save the store once at the end of the frame, however often they run.
     void SetBGMMutedFromSlider(float value);
     void SetSFXMutedFromSlider(float value);
     void SetVibrationFromSlider(float value);
@@ -74,6 +76,11 @@ class AudioManager : public platform::Component {
     static constexpr const char* VIB_MUTE_KEY = "VibrationMute";
 
     void LoadSettings();
+    // The setters' writes without the save.
+    void WriteBGMMuted(bool muted);
+    void WriteSFXMuted(bool muted);
+    void WriteBGMVolume(float volume);
+    void WriteSFXVolume(float volume);
     void OnSceneLoaded();
 
     static inline platform::Ref<AudioManager> instance_;

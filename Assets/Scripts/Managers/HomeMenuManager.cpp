@@ -27,7 +27,12 @@ void HomeMenuManager::PlayGame() {
     StartRoutine(DelayedLoadScene("Gameplay", kPlayDelay));
 }
 
+bool HomeMenuManager::IsTutorialGateClosed() const {
+    return false;
+}
+
 void HomeMenuManager::OpenSettings() {
+    if (IsTutorialGateClosed()) return;
     ClickFeedback();
     if (settingsPanel) {
         settingsPanel->SetActive(true);
@@ -39,12 +44,14 @@ void HomeMenuManager::OpenSettings() {
 }
 
 void HomeMenuManager::ExitGame() {
+    if (IsTutorialGateClosed()) return;
     ClickFeedback();
     Log::Info("Exiting Game...");
     Application::Quit();
 }
 
 void HomeMenuManager::OpenLevelMap() {
+    if (IsTutorialGateClosed()) return;
     ClickFeedback();
 }
 
