@@ -17,6 +17,8 @@
 #include "Assets/Scripts/Managers/InputHandler.h"
 #include "Assets/Scripts/Managers/LevelBackgroundController.h"
 #include "Assets/Scripts/Managers/ScoreManager.h"
+#include "Assets/Scripts/UI/SafeAreaTopBar.h"
+#include "Assets/Scripts/UI/UIResponsiveScaler.h"
 #include "platform/physics2d.h"
 #include "platform/render2d.h"
 #include "platform/resources.h"
@@ -102,16 +104,19 @@ void BuildTray(Ref<Object> canvas) {
                 {106.0f + 148.0f * static_cast<float>(i), 220 - 107});
 }
 
-// The top bar with the progress bar, right of the pause button; the fill grows from the frame's left edge.
+// The top bar with the progress bar over it, right of the pause button; the fill grows from the frame's
+// left edge. The progress bar is the bar's sibling, so a cut-out's band moves the two once each.
 Ref<platform::UIRect> BuildTopBar(Ref<Object> canvas) {
     auto bar = Object::Create("TopBar", canvas);
     auto rect = AddRect(bar, {0.5f, 1}, {0.5f, 1}, {1080, 200}, {0, 0});
     rect->SetAnchors({0, 1}, {1, 1});
     rect->SetSizeDelta({0, 200});
     AddPicture(bar, "Sprites/UI/top_bar");
-    auto frame = Object::Create("ProgressFrame", bar);
-    AddRect(frame, {0.5f, 0.5f}, {0.5f, 0.5f}, {700, 60}, {50, -30});
+    auto frame = Object::Create("ProgressFrame", canvas);
+    AddRect(frame, {0.5f, 1}, {0.5f, 0.5f}, {700, 60}, {50, -130});
     AddPicture(frame, "Sprites/UI/progress_frame");
+    // 700 of the 1080 reference units.
+    frame->AddComponent<Velmora::Corvanth::UI::UIResponsiveScaler>()->targetScreenWidthPercentage = 0.65f;
     auto fill = Object::Create("ProgressFill", frame);
     auto fillRect = AddRect(fill, {0, 0.5f}, {0, 0.5f}, {700, 60}, {0, 0});
     AddPicture(fill, "Sprites/UI/progress_fill");
@@ -195,6 +200,10 @@ void BuildGameplay() {
 
     BuildTrayAndProgress(camera);
     BuildGameplayPopups(Object::FindActive("Canvas"), Object::FindActive("Canvas/TopBar"));
+    auto topBar = Object::FindActive("Canvas/TopBar")->AddComponent<Velmora::Corvanth::UI::SafeAreaTopBar>();
+    topBar->extraElementsToDrop = {
+        Object::FindActive("Canvas/ProgressFrame")->GetComponent<platform::UIRect>(),
+        Object::FindActive("Canvas/Pause Button")->GetComponent<platform::UIRect>()};
     AddAudioManager();
 }
 

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "Assets/Scripts/Managers/UIManager.h"
+#include "Assets/Scripts/UI/SafeArea.h"
+#include "Assets/Scripts/UI/UIResponsiveScaler.h"
 #include "Assets/Scripts/UI/WinLosePanelManager.h"
 #include "platform/template.h"
 #include "scenes/ui_parts.h"
@@ -23,10 +25,11 @@ constexpr float kTitleY = 460;
 constexpr float kRows[] = {60, -170, -400};
 constexpr float kTwoRows[] = {-45, -275};
 
-// A full-screen popup root with the dimmer and the panel; returns the panel.
+// A popup root over the screen's safe area with the dimmer and the panel; returns the panel.
 Ref<Object> AddPopupFrame(Ref<Object> root, const std::string& title, const std::string& message,
                           Ref<TextLabel>* titleLabel = nullptr) {
     EnsureUIRect(*root)->StretchToParent();
+    root->AddComponent<Velmora::Corvanth::UI::SafeArea>();
     AddDimmer(root, kDimmerAlpha);
     auto panel = AddImage(root, "Panel", "Sprites/UI/panel", kCentre, {0, 0}, {900, 1100})->objectRef();
     auto label =
@@ -77,10 +80,13 @@ void BuildGameplayPopups(Ref<Object> canvas, Ref<Object> topBar) {
     ui->winPanelTemplate = EndOfLevelTemplate(true);
     ui->losePanelTemplate = EndOfLevelTemplate(false);
     ui->pausePanelTemplate = PauseTemplate();
-    ui->gameplayUIElements = {topBar};
 
-    auto pause = AddIconButton(topBar, "Pause Button", "Sprites/UI/icon_pause", {0, 0.5f}, {95, -40});
+    // Over the top bar, beside it in the canvas like the progress bar.
+    auto pause = AddIconButton(canvas, "Pause Button", "Sprites/UI/icon_pause", {0, 1}, {95, -140});
     pause->onClick.AddSceneListener(ui, [manager = ui.Get()] { manager->ShowPausePanel(); });
+    pause->object().AddComponent<Velmora::Corvanth::UI::UIResponsiveScaler>()->targetScreenWidthPercentage =
+        0.15f;
+    ui->gameplayUIElements = {topBar, canvas->FindChild("ProgressFrame"), pause->objectRef()};
 }
 
 }  // namespace scenes
