@@ -17,6 +17,7 @@
 #include "Assets/Scripts/Managers/InputHandler.h"
 #include "Assets/Scripts/Managers/LevelBackgroundController.h"
 #include "Assets/Scripts/Managers/ScoreManager.h"
+#include "Assets/Scripts/Managers/UIManager.h"
 #include "Assets/Scripts/UI/SafeAreaTopBar.h"
 #include "Assets/Scripts/UI/UIResponsiveScaler.h"
 #include "platform/physics2d.h"
@@ -27,6 +28,7 @@
 #include "platform/ui_widgets.h"
 #include "scenes/audio_template.h"
 #include "scenes/gameplay_popups.h"
+#include "scenes/powerup_bar.h"
 
 namespace scenes {
 namespace {
@@ -174,8 +176,9 @@ void BuildGameplay() {
     camera->SetBackgroundColor({0.99f, 0.95f, 0.88f, 1});
     auto fitter = cameraObject->AddComponent<CameraAutoFitter>();
     fitter->padding = 2.0f;
-    fitter->trayScreenPercentY = 0.13f;
-    fitter->gridScreenPercentY = 0.55f;
+    // The power-up bar sits between the tray and the board.
+    fitter->trayScreenPercentY = 0.11f;
+    fitter->gridScreenPercentY = 0.58f;
 
     auto grid = Object::Create("GridManager")->AddComponent<GridManager>();
     Object::Create("GameStateManager")->AddComponent<GameStateManager>();
@@ -204,6 +207,9 @@ void BuildGameplay() {
     topBar->extraElementsToDrop = {
         Object::FindActive("Canvas/ProgressFrame")->GetComponent<platform::UIRect>(),
         Object::FindActive("Canvas/Pause Button")->GetComponent<platform::UIRect>()};
+    auto powerupBar = BuildPowerupBar(Object::FindActive("Canvas"));
+    Object::FindFirstOfType<Velmora::Corvanth::Managers::UIManager>()->gameplayUIElements.push_back(
+        powerupBar);
     AddAudioManager();
 }
 
