@@ -26,6 +26,7 @@
 #include "platform/ui_canvas.h"
 #include "platform/ui_events.h"
 #include "platform/ui_widgets.h"
+#include "scenes/ad_template.h"
 #include "scenes/audio_template.h"
 #include "scenes/gameplay_popups.h"
 #include "scenes/powerup_bar.h"
@@ -211,6 +212,7 @@ void BuildGameplay() {
     Object::FindFirstOfType<Velmora::Corvanth::Managers::UIManager>()->gameplayUIElements.push_back(
         powerupBar);
     AddAudioManager();
+    AddAdManager();
 }
 
 }  // namespace scenes
