@@ -107,8 +107,9 @@ void BuildTray(Ref<Object> canvas) {
                 {106.0f + 148.0f * static_cast<float>(i), 220 - 107});
 }
 
-// The top bar with the progress bar over it, right of the pause button; the fill grows from the frame's
-// left edge. The progress bar is the bar's sibling, so a cut-out's band moves the two once each.
+// The top bar with the progress bar over it, between the pause and the settings buttons; the fill grows
+// from the frame's left edge. The progress bar and the pause button are the bar's siblings, so a
+// cut-out's band moves each of them once.
 Ref<platform::UIRect> BuildTopBar(Ref<Object> canvas) {
     auto bar = Object::Create("TopBar", canvas);
     auto rect = AddRect(bar, {0.5f, 1}, {0.5f, 1}, {1080, 200}, {0, 0});
@@ -116,12 +117,12 @@ Ref<platform::UIRect> BuildTopBar(Ref<Object> canvas) {
     rect->SetSizeDelta({0, 200});
     AddPicture(bar, "Sprites/UI/top_bar");
     auto frame = Object::Create("ProgressFrame", canvas);
-    AddRect(frame, {0.5f, 1}, {0.5f, 0.5f}, {700, 60}, {50, -130});
+    AddRect(frame, {0.5f, 1}, {0.5f, 0.5f}, {600, 60}, {0, -130});
     AddPicture(frame, "Sprites/UI/progress_frame");
-    // 700 of the 1080 reference units.
-    frame->AddComponent<Velmora::Corvanth::UI::UIResponsiveScaler>()->targetScreenWidthPercentage = 0.65f;
+    // 600 of the 1080 reference units.
+    frame->AddComponent<Velmora::Corvanth::UI::UIResponsiveScaler>()->targetScreenWidthPercentage = 0.56f;
     auto fill = Object::Create("ProgressFill", frame);
-    auto fillRect = AddRect(fill, {0, 0.5f}, {0, 0.5f}, {700, 60}, {0, 0});
+    auto fillRect = AddRect(fill, {0, 0.5f}, {0, 0.5f}, {600, 60}, {0, 0});
     AddPicture(fill, "Sprites/UI/progress_fill");
     return fillRect;
 }

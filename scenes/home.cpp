@@ -6,6 +6,7 @@
 #include "scenes/ad_template.h"
 #include "scenes/audio_template.h"
 #include "scenes/level_map.h"
+#include "scenes/settings_popup.h"
 #include "scenes/ui_parts.h"
 
 namespace scenes {
@@ -48,6 +49,9 @@ void BuildHome() {
         home->OpenLevelMap();
         if (!home->IsTutorialGateClosed()) home->levelMapTemplate.Instantiate(canvas);
     });
+    home->settingsButton =
+        AddIconButton(menu, "Settings Button", "Sprites/UI/icon_settings", {1, 1}, {-120, -140});
+    home->settingsPanel = BuildSettingsPopup(canvas);
 }
 
 }  // namespace scenes
