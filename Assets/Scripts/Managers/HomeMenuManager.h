@@ -25,6 +25,8 @@ class HomeMenuManager : public platform::Component {
     void OpenSettings();
     void ExitGame();
     void OpenLevelMap();
+    // The tutorial's first home states (below 3) keep settings, quit and the level map shut.
+    bool IsTutorialGateClosed() const;
 
   protected:
     void OnFirstFrame() override;
