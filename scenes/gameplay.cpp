@@ -24,6 +24,7 @@
 #include "platform/ui_widgets.h"
 #include "scenes/audio_template.h"
 #include "scenes/gameplay_popups.h"
+#include "scenes/tutorial_view.h"
 
 namespace scenes {
 namespace {
@@ -185,6 +186,10 @@ void BuildGameplay() {
     BuildTrayAndProgress(camera);
     BuildGameplayPopups(Object::FindActive("Canvas"), Object::FindActive("Canvas/TopBar"));
     AddAudioManager();
+    // After the builder: the view registers once the board is built, so a retry during the guided
+    // triple guides it again.
+    AddTutorialManager();
+    AddTutorialView(Object::FindActive("Canvas"), {0.5f, 0}, {0, 600}, false);
 }
 
 }  // namespace scenes

@@ -2,6 +2,7 @@
 
 #include "Assets/Scripts/Managers/HomeMenuManager.h"
 #include "scenes/audio_template.h"
+#include "scenes/tutorial_view.h"
 #include "scenes/ui_parts.h"
 
 namespace scenes {
@@ -28,6 +29,10 @@ void BuildHome() {
         AddTextButton(canvas, "Play Button", "Sprites/UI/button_primary", "Play", kCentre, {0, -260});
     home->quitButton =
         AddTextButton(canvas, "Quit Button", "Sprites/UI/button_neutral", "Quit", kCentre, {0, -520});
+
+    // After the home menu, so that a return home shows the farewell at once.
+    AddTutorialManager();
+    AddTutorialView(canvas, kCentre, {0, 430}, true);
 }
 
 }  // namespace scenes

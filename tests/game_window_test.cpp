@@ -116,6 +116,7 @@ TEST(GameWindowTest, ClicksThroughTheWindowReachLevelThreeAndTheProgressSurvives
     {
         WindowedGame game(dir / "prefs.json");
         ASSERT_TRUE(game.open());
+        Prefs::SetInt("TutorialCompleted", 1);
         ASSERT_TRUE(game.OnScene("Home"));
         game.ClickObject("Play Button");
         for (int level = 1; level <= 2; ++level) {
