@@ -1,5 +1,11 @@
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,49 +39,84 @@ void PrintUsage() {
         stderr);
 }
 
-bool ParseInt(const char* text, long long& out) {
+// A whole decimal number from `min` to `max`; anything else, an overflow included, is refused.
+bool ParseInt(const std::string& text, long long min, long long max, long long& out) {
     char* end = nullptr;
-    out = std::strtoll(text, &end, 10);
-    return end && *end == '\0' && end != text;
+    errno = 0;
+    out = std::strtoll(text.c_str(), &end, 10);
+    return errno == 0 && end != text.c_str() && *end == '\0' && out >= min && out <= max;
 }
 
-std::optional<Options> Parse(int argc, char** argv) {
+std::optional<Options> Parse(int argc, char** argv, std::string& error) {
+    constexpr long long kIntMax = std::numeric_limits<int>::max();
     Options o;
     for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        bool hasValue = i + 1 < argc;
+        const std::string arg = argv[i];
+        const bool takesValue = arg == "--frames" || arg == "--seed" || arg == "--size" ||
+                                arg == "--data-dir" || arg == "--screenshot";
+        if (takesValue && i + 1 >= argc) {
+            error = arg + " needs a value";
+            return std::nullopt;
+        }
+        const std::string value = takesValue ? argv[++i] : "";
         long long n = 0;
         if (arg == "--headless") {
             o.headless = true;
-        } else if (arg == "--frames" && hasValue && ParseInt(argv[++i], n) && n >= 0) {
-            o.frames = n;
-        } else if (arg == "--seed" && hasValue && ParseInt(argv[++i], n)) {
-            o.seed = static_cast<int>(n);
-        } else if (arg == "--size" && hasValue) {
-            std::string v = argv[++i];
-            auto x = v.find('x');
-            long long w = 0, h = 0;
-            if (x == std::string::npos || !ParseInt(v.substr(0, x).c_str(), w) ||
-                !ParseInt(v.substr(x + 1).c_str(), h) || w < 1 || h < 1 || w > 16384 || h > 16384)
+        } else if (arg == "--frames") {
+            if (!ParseInt(value, 0, std::numeric_limits<long long>::max(), n)) {
+                error = "--frames needs a whole number of frames, 0 or more, not \"" + value + "\"";
                 return std::nullopt;
+            }
+            o.frames = n;
+        } else if (arg == "--seed") {
+            if (!ParseInt(value, std::numeric_limits<int>::min(), kIntMax, n)) {
+                error = fmt::format("--seed needs a whole number from {} to {}, not \"{}\"",
+                                    std::numeric_limits<int>::min(), kIntMax, value);
+                return std::nullopt;
+            }
+            o.seed = static_cast<int>(n);
+        } else if (arg == "--size") {
+            const auto x = value.find('x');
+            long long w = 0, h = 0;
+            if (x == std::string::npos || !ParseInt(value.substr(0, x), 1, 16384, w) ||
+                !ParseInt(value.substr(x + 1), 1, 16384, h)) {
+                error = "--size needs WIDTHxHEIGHT in pixels, each from 1 to 16384, not \"" + value + "\"";
+                return std::nullopt;
+            }
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
-        } else if (arg == "--data-dir" && hasValue) {
-            o.dataDir = argv[++i];
-        } else if (arg == "--screenshot" && hasValue) {
-            o.screenshot = argv[++i];
+        } else if (arg == "--data-dir") {
+            o.dataDir = value;
+        } else if (arg == "--screenshot") {
+            o.screenshot = value;
         } else {
+            error = "unknown option \"" + arg + "\"";
             return std::nullopt;
         }
     }
+    if (!o.screenshot.empty() && o.headless) {
+        error = "--screenshot needs a window and cannot be used with --headless";
+        return std::nullopt;
+    }
+    if (!o.screenshot.empty() && !o.frames) {
+        error = "--screenshot needs --frames N: it saves the last of the N frames";
+        return std::nullopt;
+    }
     return o;
+}
+
+// Whether the folder exists or can be made, and can be written.
+bool UsableFolder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return !ec && std::filesystem::is_directory(folder, ec) && access(folder.c_str(), W_OK) == 0;
 }
 
 // Opens the preference store, seeds the random generator and installs the offline ad network
 // (scripted headless, showing its card in a window) for the whole run.
 struct Session {
-    explicit Session(const Options& o)
-        : store(platform::Prefs::DefaultPath(o.dataDir)),
+    Session(const Options& o, const std::filesystem::path& storePath)
+        : store(storePath),
           adNetwork(o.headless ? platform::OfflineAdNetwork::Presentation::Scripted
                                : platform::OfflineAdNetwork::Presentation::Card) {
         platform::Prefs::SetCurrent(&store);
@@ -91,8 +132,8 @@ struct Session {
     platform::OfflineAdNetwork adNetwork;
 };
 
-int RunHeadless(const Options& o) {
-    Session session(o);
+int RunHeadless(const Options& o, const std::filesystem::path& storePath) {
+    Session session(o, storePath);
     platform::headless::HeadlessBackend backend;
     backend.width = o.width;
     backend.height = o.height;
@@ -106,7 +147,7 @@ int RunHeadless(const Options& o) {
     return 0;
 }
 
-int RunWindowed(const Options& o) {
+int RunWindowed(const Options& o, const std::filesystem::path& storePath) {
     std::string error;
     auto backend = platform::sdl::SdlBackend::Open({o.width, o.height, "Corvanth"}, error);
     if (!backend) {
@@ -117,7 +158,7 @@ int RunWindowed(const Options& o) {
                      error.c_str());
         return 1;
     }
-    Session session(o);
+    Session session(o, storePath);
     platform::sdl::SdlMixer mixer;
     platform::Audio::SetOutput(&mixer);
     platform::World world(backend.get());
@@ -135,10 +176,19 @@ int RunWindowed(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    auto options = Parse(argc, argv);
+    std::string error;
+    auto options = Parse(argc, argv, error);
     if (!options) {
+        std::fprintf(stderr, "corvanth: %s\n", error.c_str());
         PrintUsage();
         return 2;
     }
-    return options->headless ? RunHeadless(*options) : RunWindowed(*options);
+    // A data folder the player named must keep the progress; playing on without it would lose it.
+    if (!options->dataDir.empty() && !UsableFolder(options->dataDir)) {
+        std::fprintf(stderr, "corvanth: the data folder \"%s\" cannot be created or written\n",
+                     options->dataDir.c_str());
+        return 2;
+    }
+    const auto storePath = platform::Prefs::DefaultPath(options->dataDir);
+    return options->headless ? RunHeadless(*options, storePath) : RunWindowed(*options, storePath);
 }

@@ -50,6 +50,18 @@ const Json* Field(const Json& obj, std::string_view key) {
 
 }  // namespace
 
+void AppendJsonFloat(std::string& out, float value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    // The number formatting of the library's own writer, so the text matches WriteJson's.
+    char buffer[64];
+    const char* end =
+        nlohmann::detail::to_chars(buffer, buffer + sizeof buffer, ShortestFloatAsDouble(value));
+    out.append(buffer, static_cast<std::size_t>(end - buffer));
+}
+
 std::string WriteJson(Json value) {
     ShortenFloats(value);
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);

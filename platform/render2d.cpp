@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <charconv>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -31,10 +32,61 @@ SDL_Surface* ToRgba(SDL_Surface* surface) {
     return converted;
 }
 
+// The whole-pixel width and height that the root element of an SVG document states, as the image
+// loader would size it; none when they are missing or not plain pixel numbers.
+std::optional<std::pair<int, int>> SvgSize(std::string_view svg) {
+    const size_t start = svg.find("<svg");
+    if (start == std::string_view::npos) return std::nullopt;
+    const size_t end = svg.find('>', start);
+    if (end == std::string_view::npos) return std::nullopt;
+    const std::string_view tag = svg.substr(start, end - start);
+    auto attribute = [&](std::string_view name) -> std::optional<int> {
+        for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+            const char before = tag[at - 1];
+            if (before != ' ' && before != '\n' && before != '\t' && before != '\r') continue;
+            std::string_view rest = tag.substr(at + name.size());
+            if (!rest.starts_with("=\"")) continue;
+            rest.remove_prefix(2);
+            int value = 0;
+            const auto [ptr, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
+            std::string_view unit = rest.substr(static_cast<size_t>(ptr - rest.data()));
+            if (error != std::errc() || value < 1 || value > 16384) return std::nullopt;
+            if (unit.starts_with("px")) unit.remove_prefix(2);
+            return unit.starts_with('"') ? std::optional<int>(value) : std::nullopt;
+        }
+        return std::nullopt;
+    };
+    const auto w = attribute("width"), h = attribute("height");
+    if (!w || !h) return std::nullopt;
+    return std::make_pair(*w, *h);
+}
+
 }  // namespace
 
 Texture::Texture(SDL_Surface* surface, std::string name, std::string vectorSource)
-    : surface_(surface), name_(std::move(name)), vectorSource_(std::move(vectorSource)) {}
+    : surface_(surface),
+      width_(surface->w),
+      height_(surface->h),
+      name_(std::move(name)),
+      vectorSource_(std::move(vectorSource)) {}
+
+Texture::Texture(int width, int height, std::string name, std::string vectorSource)
+    : surface_(nullptr),
+      width_(width),
+      height_(height),
+      name_(std::move(name)),
+      vectorSource_(std::move(vectorSource)) {}
+
+SDL_Surface* Texture::surface() const {
+    if (!surface_) {
+        surface_ = ToRgba(Rasterize(width_, height_));
+        if (!surface_) {
+            Log::Error(fmt::format("Image \"{}\" could not be rasterised: {}", name_, IMG_GetError()));
+            surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
+        }
+    }
+    return surface_;
+}
 
 Texture::~Texture() {
     SDL_FreeSurface(surface_);
@@ -47,6 +99,16 @@ std::shared_ptr<Texture> Texture::LoadResource(const std::string& resourcePath) 
         return nullptr;
     }
     const auto bytes = ReadFile(*file);
+    if (bytes && file->extension() == ".svg")
+        if (auto size = SvgSize(*bytes)) {
+            // A one-pixel raster proves the document readable; the image itself waits until drawn.
+            auto texture = std::shared_ptr<Texture>(
+                new Texture(size->first, size->second, file->stem().string(), *bytes));
+            if (SDL_Surface* probe = texture->Rasterize(1, 1)) {
+                SDL_FreeSurface(probe);
+                return texture;
+            }
+        }
     SDL_Surface* surface = nullptr;
     if (bytes)
         surface = ToRgba(IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1));
@@ -73,7 +135,8 @@ std::shared_ptr<Texture> Texture::Create(int width, int height, Color fill) {
 
 void Texture::SetPixel(int x, int y, Color color) {
     if (x < 0 || y < 0 || x >= width() || y >= height()) return;
-    auto* row = static_cast<Uint8*>(surface_->pixels) + (height() - 1 - y) * surface_->pitch;
+    SDL_Surface* pixels = surface();
+    auto* row = static_cast<Uint8*>(pixels->pixels) + (height() - 1 - y) * pixels->pitch;
     Uint8* p = row + x * 4;
     p[0] = ChannelByte(color.r);
     p[1] = ChannelByte(color.g);
@@ -84,7 +147,8 @@ void Texture::SetPixel(int x, int y, Color color) {
 Color Texture::GetPixel(int x, int y) const {
     x = math::Clamp(x, 0, width() - 1);
     y = math::Clamp(y, 0, height() - 1);
-    const auto* row = static_cast<const Uint8*>(surface_->pixels) + (height() - 1 - y) * surface_->pitch;
+    const SDL_Surface* pixels = surface();
+    const auto* row = static_cast<const Uint8*>(pixels->pixels) + (height() - 1 - y) * pixels->pitch;
     const Uint8* p = row + x * 4;
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
@@ -95,6 +159,30 @@ SDL_Surface* Texture::Rasterize(int width, int height) const {
     SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, width, height);
     SDL_RWclose(rw);
     return surface;
+}
+
+namespace {
+std::vector<std::weak_ptr<Texture>>& PreparationList() {
+    static std::vector<std::weak_ptr<Texture>> list;
+    return list;
+}
+}  // namespace
+
+void DrawPreparation::Add(const std::shared_ptr<Texture>& texture) {
+    if (!texture) return;
+    auto& list = PreparationList();
+    std::erase_if(list, [](const auto& w) { return w.expired(); });
+    for (const auto& w : list)
+        if (w.lock() == texture) return;
+    list.push_back(texture);
+}
+
+std::vector<std::shared_ptr<Texture>> DrawPreparation::Take() {
+    std::vector<std::shared_ptr<Texture>> out;
+    for (const auto& w : PreparationList())
+        if (auto t = w.lock()) out.push_back(std::move(t));
+    PreparationList().clear();
+    return out;
 }
 
 std::shared_ptr<Sprite> Sprite::LoadResource(const std::string& resourcePath) {

@@ -37,8 +37,8 @@ class Texture : public std::enable_shared_from_this<Texture> {
     static std::shared_ptr<Texture> Create(int width = 64, int height = 64, Color fill = Color::White());
 
     const std::string& name() const { return name_; }
-    int width() const { return surface_->w; }
-    int height() const { return surface_->h; }
+    int width() const { return width_; }
+    int height() const { return height_; }
 
     // Pixel edits reach the drawn image after Apply. SetPixel ignores points outside the texture;
     // GetPixel reads the nearest edge pixel.
@@ -47,8 +47,9 @@ class Texture : public std::enable_shared_from_this<Texture> {
     void Apply() { ++version_; }
     unsigned version() const { return version_; }
 
-    // RGBA32 pixels, rows top to bottom as SDL keeps them.
-    SDL_Surface* surface() const { return surface_; }
+    // RGBA32 pixels, rows top to bottom as SDL keeps them. A vector image is rasterised at its own
+    // size on the first call, so one that is never drawn at that size is never rasterised at it.
+    SDL_Surface* surface() const;
     // True for images drawn from vector sources, which can be rasterised again at any size.
     bool scalable() const { return !vectorSource_.empty(); }
     // The vector source rasterised at width x height; nullptr when not scalable or on failure.
@@ -56,10 +57,22 @@ class Texture : public std::enable_shared_from_this<Texture> {
 
   private:
     Texture(SDL_Surface* surface, std::string name, std::string vectorSource);
-    SDL_Surface* surface_;
+    Texture(int width, int height, std::string name, std::string vectorSource);
+    mutable SDL_Surface* surface_;
+    int width_;
+    int height_;
     std::string name_;
     std::string vectorSource_;
     unsigned version_ = 0;
+};
+
+// Textures that a scene will show later than its first frame (effects, template parts): a renderer
+// rasterises them before it draws its next frame, so showing them later waits for no raster.
+class DrawPreparation {
+  public:
+    static void Add(const std::shared_ptr<Texture>& texture);
+    // The named textures still alive, once each; the list is emptied.
+    static std::vector<std::shared_ptr<Texture>> Take();
 };
 
 // A rectangle of a texture with a pivot, measured in world units through its pixels per unit.

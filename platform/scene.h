@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 #include "platform/handle.h"
@@ -14,6 +15,12 @@ namespace platform {
 
 class Object;
 class World;
+class Component;
+// Visits every live component on an active object whose type is `type` or derives from it, in
+// creation order, until fn returns false. `matches` tells whether a component is of the type; the
+// world keeps one list per type, so a lookup reads only the components of that type.
+void ForEachActiveComponentOfType(std::type_index type, bool (*matches)(const Component&),
+                                  const std::function<bool(Component&)>& fn);
 
 // Placement of a scene object: local position, rotation about z (degrees) and scale,
 // composed with the parent's placement.
@@ -109,6 +116,8 @@ class Component {
     friend class World;
     friend struct RoutineState;
     friend class RoutineHandle;
+    friend void ForEachActiveComponentOfType(std::type_index, bool (*)(const Component&),
+                                             const std::function<bool(Component&)>&);
 
     Object* object_ = nullptr;
     std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
@@ -119,6 +128,8 @@ class Component {
     bool destroyRequested_ = false;
     bool removed_ = false;
     long long creationStamp_ = 0;
+    // Place in the world's component list, so removal finds it at once.
+    size_t worldIndex_ = 0;
     std::vector<std::shared_ptr<RoutineState>> routines_;
 };
 
@@ -236,7 +247,11 @@ class Object {
     bool destroyRequested_ = false;
     bool removed_ = false;
     bool keepAcrossLoads_ = false;
+    // Set while the object's children are removed with it: they leave the child list all at once.
+    bool removingChildren_ = false;
     int scene_ = 0;
+    // Place in the world's object list, so removal finds it at once.
+    size_t worldIndex_ = 0;
 };
 
 template <class T>
@@ -244,12 +259,16 @@ Ref<T> Component::GetComponent() const {
     return object_->GetComponent<T>();
 }
 
-// Visits every live component on an active object, in creation order, until fn returns false.
-void ForEachActiveComponent(const std::function<bool(Component&)>& fn);
-
 // Changes whenever a component is added or removed or an object's activity changes, in any
 // world; type lookups are cached until it changes.
 long long LookupGeneration();
+
+template <class T>
+void ForEachActiveOfType(const std::function<bool(T&)>& fn) {
+    ForEachActiveComponentOfType(
+        typeid(T), [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; },
+        [&](Component& c) { return fn(*dynamic_cast<T*>(&c)); });
+}
 
 template <class T>
 Ref<T> Object::FindFirstOfType() {
@@ -257,9 +276,9 @@ Ref<T> Object::FindFirstOfType() {
     static Ref<T> found;
     if (generation == LookupGeneration()) return found;
     found.Reset();
-    ForEachActiveComponent([&](Component& c) {
-        if (auto* t = dynamic_cast<T*>(&c)) found = t->SelfRef(t);
-        return !found;
+    ForEachActiveOfType<T>([&](T& t) {
+        found = t.SelfRef(&t);
+        return false;
     });
     generation = LookupGeneration();
     return found;
@@ -271,8 +290,8 @@ std::vector<Ref<T>> Object::FindAllOfType() {
     static std::vector<Ref<T>> found;
     if (generation == LookupGeneration()) return found;
     found.clear();
-    ForEachActiveComponent([&](Component& c) {
-        if (auto* t = dynamic_cast<T*>(&c)) found.push_back(t->SelfRef(t));
+    ForEachActiveOfType<T>([&](T& t) {
+        found.push_back(t.SelfRef(&t));
         return true;
     });
     generation = LookupGeneration();

@@ -85,6 +85,11 @@ Color Graphic::DrawColor() const {
     Color c{math::Clamp01(color_.r), math::Clamp01(color_.g), math::Clamp01(color_.b),
             math::Clamp01(color_.a)};
     c.a *= math::Clamp01(renderedAlpha_) * math::Clamp01(UIGroup::AlphaOf(object()));
+    if (auto control = tintedBy_.Get(); control && control->targetGraphic.Get() == this) {
+        Color t = control->CurrentTint();
+        c = {c.r * math::Clamp01(t.r), c.g * math::Clamp01(t.g), c.b * math::Clamp01(t.b),
+             c.a * math::Clamp01(t.a)};
+    }
     return c;
 }
 
@@ -128,6 +133,38 @@ void TextLabel::AppendDraw(std::vector<UIDraw>& out, const Quad& quad, float pix
 
 bool Selectable::IsInteractable() const {
     return interactable && IsActiveAndEnabled() && UIGroup::InteractableOf(object());
+}
+
+Color Selectable::CurrentTint() const {
+    if (transition == SelectionTransition::None) return colors.normalColor;
+    if (!IsInteractable()) return colors.disabledColor;
+    if (pressed_ && inside_) return colors.pressedColor;
+    if (hovering_) return colors.highlightedColor;
+    return colors.normalColor;
+}
+
+void Selectable::OnEnable() {
+    if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
+    if (targetGraphic) targetGraphic->tintedBy_ = SelfRef(this);
+    inside_ = hovering_ = pressed_ = false;
+}
+
+void Selectable::OnPointerEnter(const PointerEventData& e) {
+    inside_ = true;
+    // A finger hovers only while it presses.
+    hovering_ = !e.isTouch;
+}
+
+void Selectable::OnPointerExit(const PointerEventData&) {
+    inside_ = hovering_ = false;
+}
+
+void Selectable::OnPointerDown(const PointerEventData& e) {
+    if (e.button == PointerButton::Left) pressed_ = true;
+}
+
+void Selectable::OnPointerUp(const PointerEventData& e) {
+    if (e.button == PointerButton::Left) pressed_ = false;
 }
 
 void Button::OnPointerClick(const PointerEventData& e) {
@@ -217,6 +254,7 @@ void Slider::SetFromPointer(Vec2 screen) {
 }
 
 void Slider::OnPointerDown(const PointerEventData& e) {
+    Selectable::OnPointerDown(e);
     if (e.button == PointerButton::Left && IsInteractable()) SetFromPointer(e.position);
 }
 

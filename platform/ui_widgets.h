@@ -21,6 +21,8 @@ Rect QuadBounds(const Quad& quad);
 // One drawing step of a graphic, holding copies of what it draws.
 using UIDraw = std::function<void(DrawContext&)>;
 
+class Selectable;
+
 // Something drawn in a UI rectangle. Its colour is stored unclamped; the rendered alpha is a
 // separate factor that can be set or faded over time.
 class Graphic : public Component {
@@ -37,7 +39,8 @@ class Graphic : public Component {
     void CrossFadeAlpha(float target, float duration, bool ignoreTimeScale = false);
 
     Ref<UIRect> rectTransform() const { return GetComponent<UIRect>(); }
-    // Colour, rendered alpha and group alpha combined, clamped for drawing.
+    // Colour, rendered alpha, group alpha and the tint of the control it shows, combined and clamped
+    // for drawing.
     Color DrawColor() const;
     // Adds the steps that draw this graphic into `quad` (screen pixels: bottom-left, bottom-right,
     // top-right, top-left), at `pixelsPerUnit` screen pixels per canvas unit.
@@ -48,7 +51,11 @@ class Graphic : public Component {
     void OnFrame() override;
 
   private:
+    friend class Selectable;
+
     Color color_ = Color::White();
+    // The control whose state tints this graphic, if any.
+    Ref<Selectable> tintedBy_;
     float renderedAlpha_ = 1;
     float fadeFrom_ = 1;
     float fadeTo_ = 1;
@@ -98,11 +105,47 @@ class TextLabel : public Graphic {
     std::string text_;
 };
 
-// Base of the controls: interactable while switched on and allowed by every UI group above.
-class Selectable : public Component {
+// How a control shows its state on its target graphic.
+enum class SelectionTransition { None, ColorTint };
+
+// Tints multiplied into the target graphic's colour, one per state.
+struct ColorBlock {
+    Color normalColor = Color::White();
+    Color highlightedColor{0.96f, 0.96f, 0.96f, 1};
+    Color pressedColor{0.78f, 0.78f, 0.78f, 1};
+    Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+};
+
+// Base of the controls: interactable while switched on and allowed by every UI group above. It
+// tints its target graphic (the graphic on its own object unless set) while hovered, pressed or
+// not interactable.
+class Selectable : public Component,
+                   public PointerEnterHandler,
+                   public PointerExitHandler,
+                   public PointerDownHandler,
+                   public PointerUpHandler {
   public:
     bool interactable = true;
+    SelectionTransition transition = SelectionTransition::ColorTint;
+    ColorBlock colors;
+    Ref<Graphic> targetGraphic;
+
     bool IsInteractable() const;
+    // The tint of the current state; white without a transition.
+    Color CurrentTint() const;
+
+    void OnPointerEnter(const PointerEventData& e) override;
+    void OnPointerExit(const PointerEventData& e) override;
+    void OnPointerDown(const PointerEventData& e) override;
+    void OnPointerUp(const PointerEventData& e) override;
+
+  protected:
+    void OnEnable() override;
+
+  private:
+    bool inside_ = false;
+    bool hovering_ = false;
+    bool pressed_ = false;
 };
 
 class Button : public Selectable, public PointerClickHandler {
@@ -134,7 +177,7 @@ class Toggle : public Selectable, public PointerClickHandler {
 
 // A horizontal slider, left to right. The fill stretches from the left to the value; the handle
 // sits at the value.
-class Slider : public Selectable, public PointerDownHandler, public DragHandler {
+class Slider : public Selectable, public DragHandler {
   public:
     Event<float> onValueChanged;
     Ref<UIRect> fillRect;

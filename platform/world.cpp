@@ -84,18 +84,25 @@ void World::SetPhaseHook(FramePhase phase, std::function<void()> fn) {
     (phase == FramePhase::PointerEvents ? pointerHook_ : renderHook_) = std::move(fn);
 }
 
-void World::ForEachComponent(const std::function<bool(Component&)>& fn) const {
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c && !c->removed_ && !fn(*c)) return;
+const std::vector<Component*>& World::ComponentsOfType(std::type_index type,
+                                                       bool (*matches)(const Component&)) {
+    auto [it, added] = typeLists_.try_emplace(type, TypeList{matches, {}});
+    if (added) {
+        for (Component* c : components_)
+            if (c && !c->removed_ && matches(*c)) it->second.members.push_back(c);
+        listsOfConcreteType_.clear();
     }
+    return it->second.members;
 }
 
-void ForEachActiveComponent(const std::function<bool(Component&)>& fn) {
-    World::Current().ForEachComponent([&](Component& c) {
-        if (!c.object().activeInHierarchy()) return true;
-        return fn(c);
-    });
+void ForEachActiveComponentOfType(std::type_index type, bool (*matches)(const Component&),
+                                  const std::function<bool(Component&)>& fn) {
+    const auto& members = World::Current().ComponentsOfType(type, matches);
+    for (size_t i = 0; i < members.size(); ++i) {
+        Component* c = members[i];
+        if (c->removed_ || !c->object().activeInHierarchy()) continue;
+        if (!fn(*c)) return;
+    }
 }
 
 void World::RunFirstFrameSteps() {
@@ -190,6 +197,15 @@ void World::RemoveDestroyed() {
     if (structureChanged_) {
         EraseRemoved(objects_);
         EraseRemoved(components_);
+        // Removal finds an entry by its place in the list.
+        for (size_t i = 0; i < objects_.size(); ++i)
+            objects_[i]->worldIndex_ = i;
+        for (size_t i = 0; i < components_.size(); ++i)
+            components_[i]->worldIndex_ = i;
+        std::erase_if(owned_, [](const auto& o) { return !o; });
+        for (auto& [type, list] : typeLists_)
+            std::erase_if(list.members, [](const Component* c) { return c->removed_; });
+        std::erase_if(pendingCreation_, [](const Component* c) { return c->removed_ || c->created_; });
         structureChanged_ = false;
     }
     deadComponents_.clear();
@@ -199,12 +215,20 @@ void World::RemoveDestroyed() {
 // ---- Registration, creation and activation ----------------------------------
 
 void World::Register(Object* object) {
+    object->worldIndex_ = objects_.size();
     objects_.push_back(object);
 }
 
 void World::Register(Component* component) {
     ++lookupGeneration;
+    component->worldIndex_ = components_.size();
     components_.push_back(component);
+    auto [lists, added] = listsOfConcreteType_.try_emplace(typeid(*component));
+    if (added)
+        for (auto& [type, list] : typeLists_)
+            if (list.matches(*component)) lists->second.push_back(&list);
+    for (TypeList* list : lists->second)
+        list->members.push_back(component);
     component->creationStamp_ = firstFrameStamp_;
     if (batchDepth_ > 0 || !component->object_->activeInHierarchy_) {
         pendingCreation_.push_back(component);
@@ -218,7 +242,7 @@ void World::EndBatch() {
     auto pending = std::move(pendingCreation_);
     pendingCreation_.clear();
     for (Component* c : pending) {
-        if (c->removed_) continue;
+        if (c->removed_ || c->created_) continue;
         if (c->object_->activeInHierarchy_)
             Activate(*c);
         else
@@ -232,8 +256,6 @@ void World::Activate(Component& c) {
     if (!c.created_) {
         c.created_ = true;
         c.creationStamp_ = firstFrameStamp_;
-        pendingCreation_.erase(std::remove(pendingCreation_.begin(), pendingCreation_.end(), &c),
-                               pendingCreation_.end());
         c.OnCreate();
     }
     if (c.enabled_ && !c.enableNotified_ && !c.destroyRequested_ && c.object_->activeInHierarchy_) {
@@ -277,11 +299,9 @@ void World::Remove(Component& c) {
     c.removed_ = true;
     c.token_->alive = false;
     ++lookupGeneration;
-    auto it = std::find(components_.begin(), components_.end(), &c);
-    if (it != components_.end()) *it = nullptr;
+    if (c.worldIndex_ < components_.size() && components_[c.worldIndex_] == &c)
+        components_[c.worldIndex_] = nullptr;
     structureChanged_ = true;
-    pendingCreation_.erase(std::remove(pendingCreation_.begin(), pendingCreation_.end(), &c),
-                           pendingCreation_.end());
     auto& list = c.object_->components_;
     for (auto& owned : list)
         if (owned.get() == &c) {
@@ -294,8 +314,11 @@ void World::Remove(Component& c) {
 void World::Remove(Object& o) {
     if (o.removed_) return;
     RequestDestroy(o);
+    o.removingChildren_ = true;
     for (Object* child : std::vector<Object*>(o.children_))
         Remove(*child);
+    o.children_.clear();
+    o.removingChildren_ = false;
     for (auto* c : [&] {
              std::vector<Component*> cs;
              for (auto& u : o.components_)
@@ -306,19 +329,18 @@ void World::Remove(Object& o) {
     o.removed_ = true;
     o.token_->alive = false;
     if (o.parent_) {
-        auto& siblings = o.parent_->children_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), &o), siblings.end());
+        if (!o.parent_->removingChildren_) {
+            auto& siblings = o.parent_->children_;
+            siblings.erase(std::remove(siblings.begin(), siblings.end(), &o), siblings.end());
+        }
         o.parent_ = nullptr;
     }
-    auto it = std::find(objects_.begin(), objects_.end(), &o);
-    if (it != objects_.end()) *it = nullptr;
+    if (o.worldIndex_ < objects_.size() && objects_[o.worldIndex_] == &o) {
+        objects_[o.worldIndex_] = nullptr;
+        // Objects are owned in the order they are listed.
+        deadObjects_.push_back(std::move(owned_[o.worldIndex_]));
+    }
     structureChanged_ = true;
-    for (auto& owned : owned_)
-        if (owned.get() == &o) {
-            deadObjects_.push_back(std::move(owned));
-            break;
-        }
-    owned_.erase(std::remove(owned_.begin(), owned_.end(), nullptr), owned_.end());
 }
 
 // ---- Scenes ------------------------------------------------------------------

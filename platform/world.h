@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/input.h"
@@ -80,12 +82,15 @@ class World {
     float timeScale() const { return timeScale_; }
     void SetTimeScale(float s) { timeScale_ = s; }
 
-    // Every live object in creation order, and every live component.
+    // Every live object in creation order.
     const std::vector<Object*>& objects() const { return objects_; }
-    void ForEachComponent(const std::function<bool(Component&)>& fn) const;
 
     bool quitRequested() const { return quitRequested_; }
     void RequestQuit() { quitRequested_ = true; }
+
+    // Live components whose type is `type` or derives from it, in creation order (removed ones
+    // may still be listed until the end of the frame).
+    const std::vector<Component*>& ComponentsOfType(std::type_index type, bool (*matches)(const Component&));
 
   private:
     friend class Object;
@@ -116,6 +121,10 @@ class World {
         long long frame;
         long long sequence;
         std::function<void()> fn;
+    };
+    struct TypeList {
+        bool (*matches)(const Component&);
+        std::vector<Component*> members;
     };
     struct SceneLoadedListener {
         int id;
@@ -161,6 +170,9 @@ class World {
     std::vector<std::shared_ptr<RoutineState>> routines_;
     std::vector<Invocation> invocations_;
     std::vector<SceneLoadedListener> sceneLoadedListeners_;
+    std::unordered_map<std::type_index, TypeList> typeLists_;
+    // For each concrete component type seen, the type lists its components join.
+    std::unordered_map<std::type_index, std::vector<TypeList*>> listsOfConcreteType_;
     std::vector<SceneEntry> scenes_;
     std::optional<PendingLoad> pendingLoad_;
     std::vector<std::string> loadRequests_;

@@ -4,11 +4,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/audio.h"
 #include "platform/headless/test_world.h"
@@ -27,21 +29,24 @@ class DiskAudioTest : public ::testing::Test {
     }
     void TearDown() override { setenv("SDL_AUDIODRIVER", "dummy", 1); }
 
-    // Runs frames while the device mixes for about 0.4 s, then closes it so the file is complete.
-    bool HeardSomething() {
-        for (int i = 0; i < 20; ++i) {
+    // Runs frames while the device mixes for about `seconds`, then closes it so the file is complete,
+    // and returns the mixed samples (both channels).
+    std::vector<int16_t> Record(double seconds = 0.4) {
+        for (int i = 0; i < static_cast<int>(seconds / 0.02); ++i) {
             tw.Step();
             SDL_Delay(20);
         }
         mixer.reset();
         const std::string raw = ReadAll(output_);
         EXPECT_GT(raw.size(), 4096u);
-        for (size_t i = 0; i + 1 < raw.size(); i += 2) {
-            int16_t sample;
-            std::memcpy(&sample, raw.data() + i, 2);
-            if (sample != 0) return true;
-        }
-        return false;
+        std::vector<int16_t> samples(raw.size() / 2);
+        std::memcpy(samples.data(), raw.data(), samples.size() * 2);
+        return samples;
+    }
+
+    bool HeardSomething() {
+        auto samples = Record();
+        return std::any_of(samples.begin(), samples.end(), [](int16_t s) { return s != 0; });
     }
 
     TempDir dir_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "disk_audio.h"
@@ -43,6 +44,22 @@ TEST_F(SdlMixerTest, OneShotsSoundOverMutedMusic) {
     effects->PlayOneShot(match);
     effects->PlayOneShot(match);
     EXPECT_TRUE(HeardSomething());
+}
+
+// The loudest moment of play: the music at full volume under a tile landing, a match chime and a
+// power-up at once. The mix leaves headroom, so none of it is clipped.
+TEST_F(SdlMixerTest, OverlappingEffectsOverTheMusicNeverClip) {
+    auto music = Music();
+    music->SetVolume(1);
+    music->Play();
+    auto effects = Object::Create("effects")->AddComponent<AudioSource>();
+    for (const char* clip : {"Audio/tile_place", "Audio/match", "Audio/powerup"})
+        effects->PlayOneShot(Resources::Load<AudioClip>(clip));
+    auto samples = Record(1.0);
+    const auto clipped =
+        std::count_if(samples.begin(), samples.end(), [](int16_t s) { return s >= 32767 || s <= -32768; });
+    EXPECT_EQ(clipped, 0);
+    EXPECT_TRUE(std::any_of(samples.begin(), samples.end(), [](int16_t s) { return std::abs(s) > 8000; }));
 }
 
 TEST(SdlMixerNoDeviceTest, RunsSilentlyAfterOneWarning) {

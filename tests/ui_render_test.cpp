@@ -209,3 +209,53 @@ TEST_F(UIRenderTest, SmallScreenDrawsAndAnswersPresses) {
     EXPECT_EQ(PixelAt(100, 100), kGreen);
     EXPECT_EQ(PixelAt(100, 20), kBlack);
 }
+
+TEST_F(UIRenderTest, ButtonsTintTheirImageWhilePressedAndDimWhenNotInteractable) {
+    Object::Create("EventSystem")->AddComponent<EventSystem>();
+    auto root = NewCanvas("Canvas")->objectRef();
+    auto image = Box("Play", root, {0, 0}, {100, 100}, {1, 1, 1, 1});
+    auto caption = Box("Caption", image->objectRef(), {0, 0}, {20, 20}, {0, 1, 0, 1});
+    auto button = image->object().AddComponent<Button>();
+    auto plain = Box("Dimmer", root, {0, 150}, {100, 50}, {1, 1, 1, 1});
+    plain->object().AddComponent<Button>()->transition = SelectionTransition::None;
+
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        uint8_t face;
+    };
+    const Case cases[] = {
+        {"at rest", [] {}, 255},
+        {"held",
+         [&] {
+             tw.PointerDown({70, 200}, true);
+         },
+         199},
+        {"dragged off while held",
+         [&] {
+             tw.PointerMove({10, 10});
+         },
+         255},
+        {"dragged back",
+         [&] {
+             tw.PointerMove({70, 200});
+         },
+         199},
+        {"released",
+         [&] {
+             tw.PointerUp({70, 200});
+         },
+         255},
+        // Dimmed and half transparent over the black background.
+        {"not interactable", [&] { button->interactable = false; }, 99},
+    };
+    for (const auto& c : cases) {
+        c.act();
+        tw.Step();
+        Render();
+        EXPECT_EQ(PixelAt(70, 200).r, c.face) << c.what;
+        // Only the target graphic is tinted; its children and buttons without a transition keep their colour.
+        EXPECT_EQ(PixelAt(100, 200), kGreen) << c.what;
+        EXPECT_EQ(PixelAt(100, 350).r, 255) << c.what;
+    }
+}

@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_audio.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,18 @@
 
 namespace platform::sdl {
 namespace {
+
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// The ALSA library prints every step of a failed device search on stderr; the game's own warning
+// says it once. The library is loaded by SDL on demand, so it is reached the same way.
+void QuietAlsa() {
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(&IgnoreAlsaMessage);
+}
 
 int MixerVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
@@ -28,6 +41,7 @@ SdlMixer::~SdlMixer() {
 
 bool SdlMixer::Open() {
     if (state_ != State::Closed) return state_ == State::Open;
+    QuietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Warning(std::string("No audio device, the game runs silently: ") + SDL_GetError());
         state_ = State::Unavailable;
@@ -40,6 +54,8 @@ bool SdlMixer::Open() {
         return false;
     }
     Mix_AllocateChannels(kChannels);
+    // Overlapping effects over the music would clip at full scale: the mix keeps 6 dB of headroom.
+    Mix_MasterVolume(MIX_MAX_VOLUME / 2);
     state_ = State::Open;
     return true;
 }

@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 
@@ -52,6 +53,11 @@ std::optional<Key> KeyFor(SDL_Keycode code) {
 }
 
 }  // namespace
+
+SDL_Rect SdlBackend::PortraitColumn(int width, int height) {
+    int columnWidth = std::min(width, static_cast<int>(std::lround(height * kWidestAspect)));
+    return {(width - columnWidth) / 2, 0, std::max(1, columnWidth), std::max(1, height)};
+}
 
 std::unique_ptr<SdlBackend> SdlBackend::Open(const Options& options, std::string& error) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
@@ -103,7 +109,9 @@ double SdlBackend::BeginFrame(InputFrame& input, ScreenState& screen) {
     input = InputFrame{};
     int w = 1, h = 1;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    screen.SetSize(w, h);
+    column_ = PortraitColumn(w, h);
+    SDL_RenderSetViewport(renderer_, &column_);
+    screen.SetSize(column_.w, column_.h);
     SDL_Event e;
     while (SDL_PollEvent(&e))
         HandleEvent(e, input);
@@ -117,6 +125,11 @@ double SdlBackend::BeginFrame(InputFrame& input, ScreenState& screen) {
     Uint64 now = SDL_GetPerformanceCounter();
     double dt = static_cast<double>(now - lastTicks_) / static_cast<double>(SDL_GetPerformanceFrequency());
     lastTicks_ = now;
+    // The first frame follows the window's creation and the scene's build, not a frame.
+    if (firstFrame_) {
+        firstFrame_ = false;
+        return kNominalFrameTime;
+    }
     return std::clamp(dt, 0.0, kMaxFrameTime);
 }
 
@@ -127,8 +140,14 @@ void SdlBackend::HandleEvent(const SDL_Event& e, InputFrame& input) {
     SDL_GetWindowSize(window_, &ww, &wh);
     float sx = static_cast<float>(w) / std::max(1, ww);
     float sy = static_cast<float>(h) / std::max(1, wh);
-    // Screen points have their origin at the bottom-left, y up.
-    auto fromWindow = [&](float x, float y) { return Vec2{x * sx, static_cast<float>(h) - y * sy}; };
+    // Screen points have their origin at the column's bottom-left, y up.
+    auto fromWindow = [&](float x, float y) {
+        return Vec2{x * sx - static_cast<float>(column_.x), static_cast<float>(h) - y * sy};
+    };
+    auto fromTouch = [&](float x, float y) {
+        return Vec2{x * static_cast<float>(w) - static_cast<float>(column_.x),
+                    static_cast<float>(h) * (1 - y)};
+    };
     switch (e.type) {
         case SDL_QUIT:
             quit_ = true;
@@ -155,16 +174,16 @@ void SdlBackend::HandleEvent(const SDL_Event& e, InputFrame& input) {
         case SDL_FINGERDOWN:
             held_ = true;
             touchActive_ = true;
-            position_ = {e.tfinger.x * w, h - e.tfinger.y * h};
+            position_ = fromTouch(e.tfinger.x, e.tfinger.y);
             input.pointerPressed = true;
             break;
         case SDL_FINGERUP:
             held_ = false;
-            position_ = {e.tfinger.x * w, h - e.tfinger.y * h};
+            position_ = fromTouch(e.tfinger.x, e.tfinger.y);
             input.pointerReleased = true;
             break;
         case SDL_FINGERMOTION:
-            position_ = {e.tfinger.x * w, h - e.tfinger.y * h};
+            position_ = fromTouch(e.tfinger.x, e.tfinger.y);
             break;
         case SDL_KEYDOWN:
             if (!e.key.repeat)
@@ -184,6 +203,8 @@ void SdlBackend::Render(World&) {
 void SdlBackend::SaveScreenshot() {
     std::string path = std::move(screenshotPath_);
     screenshotPath_.clear();
+    // The whole window, the bars beside the portrait column included.
+    SDL_RenderSetViewport(renderer_, nullptr);
     int w = 1, h = 1;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -196,6 +217,7 @@ void SdlBackend::SaveScreenshot() {
               IMG_SavePNG(surface, path.c_str()) == 0;
     if (!ok) Log::Error("Screenshot could not be written to " + path + ": " + SDL_GetError());
     SDL_FreeSurface(surface);
+    SDL_RenderSetViewport(renderer_, &column_);
 }
 
 }  // namespace platform::sdl

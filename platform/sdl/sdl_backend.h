@@ -33,6 +33,13 @@ class SdlBackend : public Backend {
     void RequestScreenshot(std::string path) { screenshotPath_ = std::move(path); }
 
     static constexpr double kMaxFrameTime = 1.0 / 3.0;
+    // The time step of the first frame.
+    static constexpr double kNominalFrameTime = 1.0 / 60.0;
+    // A window wider than this (width over height) shows the game in a centred column of this shape,
+    // as a phone locked to portrait would.
+    static constexpr double kWidestAspect = 3.0 / 4.0;
+    // The part of a window of this size (pixels, origin top-left) that the game uses.
+    static SDL_Rect PortraitColumn(int width, int height);
 
   private:
     SdlBackend(SDL_Window* window, SDL_Renderer* renderer);
@@ -43,6 +50,8 @@ class SdlBackend : public Backend {
     SDL_Renderer* renderer_;
     std::unique_ptr<SdlRenderer> drawer_;
     Uint64 lastTicks_ = 0;
+    bool firstFrame_ = true;
+    SDL_Rect column_{0, 0, 1, 1};
     bool quit_ = false;
     bool held_ = false;
     bool touchActive_ = false;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "platform/log.h"
@@ -27,8 +28,13 @@ float Length(SDL_FPoint v) {
     return std::hypot(v.x, v.y);
 }
 
+// Vector images not edited since loading are drawn from rasters of their source.
+bool DrawnFromRaster(const Texture& texture) {
+    return texture.scalable() && texture.version() == 0;
+}
+
 int ScaleLevel(const Texture& texture, Rect source, float drawnWidth, float drawnHeight) {
-    if (!texture.scalable() || texture.version() != 0) return 0;
+    if (!DrawnFromRaster(texture)) return 0;
     const float ratio = std::max(drawnWidth / source.width, drawnHeight / source.height);
     int level =
         static_cast<int>(math::Clamp(std::ceil(std::log2(ratio) - 0.05f), kMinScaleLevel, kMaxScaleLevel));
@@ -41,9 +47,18 @@ int ScaleLevel(const Texture& texture, Rect source, float drawnWidth, float draw
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
     if (TTF_Init() != 0) Log::Error(std::string("Fonts are unavailable: ") + TTF_GetError());
+    worker_ = std::thread([this] { RunWorker(); });
 }
 
 SdlRenderer::~SdlRenderer() {
+    {
+        std::lock_guard lock(jobsMutex_);
+        stopping_ = true;
+    }
+    jobsReady_.notify_all();
+    worker_.join();
+    for (auto& job : finishedJobs_)
+        SDL_FreeSurface(job.raster);
     for (auto& [key, copy] : textures_)
         SDL_DestroyTexture(copy.gpu);
     for (auto& [key, copy] : texts_)
@@ -61,19 +76,23 @@ void SdlRenderer::RenderWorld() {
     clips_.clear();
     SDL_SetRenderDrawColor(renderer_, ChannelByte(clear.r), ChannelByte(clear.g), ChannelByte(clear.b), 255);
     SDL_RenderClear(renderer_);
-    DrawList::Collect(camera.Get()).Draw(*this);
+    InstallFinishedRasters();
+    DrawList list = DrawList::Collect(camera.Get());
+    PrepareNamedTextures();
+    list.Draw(*this);
     EndFrame();
 }
 
 float SdlRenderer::OutputHeight() const {
-    int w = 1, h = 1;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    return static_cast<float>(h);
+    SDL_Rect view;
+    SDL_RenderGetViewport(renderer_, &view);
+    return static_cast<float>(view.h);
 }
 
 bool SdlRenderer::Visible(const SDL_FPoint* points, int count) const {
-    int w = 1, h = 1;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_Rect view;
+    SDL_RenderGetViewport(renderer_, &view);
+    const int w = view.w, h = view.h;
     float left = kMaxCoordinate, right = -kMaxCoordinate, top = kMaxCoordinate, bottom = -kMaxCoordinate;
     for (int i = 0; i < count; ++i) {
         const SDL_FPoint p = points[i];
@@ -86,39 +105,127 @@ bool SdlRenderer::Visible(const SDL_FPoint* points, int count) const {
     return right > 0 && left < w && bottom > 0 && top < h;
 }
 
-const SdlRenderer::GpuCopy* SdlRenderer::Upload(const Texture& texture, int level) {
+SDL_Surface* RasterAt(const Texture& texture, int level) {
+    const float scale = std::ldexp(1.0f, level);
+    return texture.Rasterize(std::max(1, static_cast<int>(texture.width() * scale)),
+                             std::max(1, static_cast<int>(texture.height() * scale)));
+}
+
+const SdlRenderer::GpuCopy* SdlRenderer::Current(const Texture& texture, int level) const {
+    const auto it = textures_.find({&texture, level});
+    if (it == textures_.end() || !it->second.gpu || it->second.texture.lock().get() != &texture)
+        return nullptr;
+    return it->second.version == texture.version() ? &it->second : nullptr;
+}
+
+SdlRenderer::GpuCopy* SdlRenderer::Install(const Texture& texture, int level, SDL_Surface* raster) {
     GpuCopy& copy = textures_[{&texture, level}];
-    const bool current = copy.gpu && copy.texture.lock().get() == &texture;
-    if (current && copy.version == texture.version()) return &copy;
-    if (!current) {
-        SDL_DestroyTexture(copy.gpu);
-        copy = GpuCopy{texture.weak_from_this()};
-        if (level == 0) {
-            copy.gpu = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                         texture.width(), texture.height());
-        } else {
-            copy.scale = std::ldexp(1.0f, level);
-            SDL_Surface* raster =
-                texture.Rasterize(std::max(1, static_cast<int>(texture.width() * copy.scale)),
-                                  std::max(1, static_cast<int>(texture.height() * copy.scale)));
-            if (raster) copy.gpu = SDL_CreateTextureFromSurface(renderer_, raster);
-            SDL_FreeSurface(raster);
-        }
-        if (!copy.gpu) {
+    SDL_DestroyTexture(copy.gpu);
+    copy = GpuCopy{texture.weak_from_this()};
+    copy.version = texture.version();
+    if (raster) {
+        copy.scale = std::ldexp(1.0f, level);
+        copy.fromRaster = true;
+        copy.gpu = SDL_CreateTextureFromSurface(renderer_, raster);
+    } else {
+        copy.gpu = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                     texture.width(), texture.height());
+    }
+    if (!copy.gpu) {
+        Log::Error(fmt::format("Texture \"{}\" could not be uploaded: {}", texture.name(), SDL_GetError()));
+        textures_.erase({&texture, level});
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(copy.gpu, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(copy.gpu, SDL_ScaleModeLinear);
+    return &copy;
+}
+
+const SdlRenderer::GpuCopy* SdlRenderer::Upload(const Texture& texture, int level) {
+    if (const GpuCopy* copy = Current(texture, level)) return copy;
+    if (DrawnFromRaster(texture)) {
+        SDL_Surface* raster = RasterAt(texture, level);
+        GpuCopy* copy = raster ? Install(texture, level, raster) : nullptr;
+        SDL_FreeSurface(raster);
+        if (!raster)
             Log::Error(
                 fmt::format("Texture \"{}\" could not be uploaded: {}", texture.name(), SDL_GetError()));
-            textures_.erase({&texture, level});
-            return nullptr;
+        return copy;
+    }
+    // Pixels edited since the last upload reach the copy made from them; a copy rasterised before
+    // the first edit is made again from the pixels.
+    auto it = textures_.find({&texture, level});
+    GpuCopy* copy = it != textures_.end() && it->second.gpu && !it->second.fromRaster &&
+                            it->second.texture.lock().get() == &texture
+                        ? &it->second
+                        : Install(texture, level, nullptr);
+    if (!copy) return nullptr;
+    SDL_Surface* pixels = texture.surface();
+    SDL_UpdateTexture(copy->gpu, nullptr, pixels->pixels, pixels->pitch);
+    copy->version = texture.version();
+    return copy;
+}
+
+const SdlRenderer::GpuCopy* SdlRenderer::CopyFor(const Texture& texture, int level) {
+    if (const GpuCopy* copy = Current(texture, level)) return copy;
+    if (DrawnFromRaster(texture)) {
+        const GpuCopy* nearest = nullptr;
+        int distance = 0;
+        for (auto it = textures_.lower_bound({&texture, INT_MIN});
+             it != textures_.end() && it->first.first == &texture; ++it)
+            if (const GpuCopy* copy = Current(texture, it->first.second)) {
+                // On a tie the larger copy, which looks better scaled down.
+                const int d = 2 * std::abs(it->first.second - level) - (it->first.second > level ? 1 : 0);
+                if (!nearest || d < distance) nearest = copy, distance = d;
+            }
+        if (nearest) {
+            RasterizeLater(texture, level);
+            return nearest;
         }
-        SDL_SetTextureBlendMode(copy.gpu, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(copy.gpu, SDL_ScaleModeLinear);
     }
-    if (level == 0) {
-        SDL_Surface* pixels = texture.surface();
-        SDL_UpdateTexture(copy.gpu, nullptr, pixels->pixels, pixels->pitch);
+    return Upload(texture, level);
+}
+
+void SdlRenderer::RasterizeLater(const Texture& texture, int level) {
+    {
+        std::lock_guard lock(jobsMutex_);
+        if (!jobsInFlight_.insert({&texture, level}).second) return;
+        queuedJobs_.push_back({texture.shared_from_this(), level});
     }
-    copy.version = texture.version();
-    return &copy;
+    jobsReady_.notify_one();
+}
+
+void SdlRenderer::RunWorker() {
+    std::unique_lock lock(jobsMutex_);
+    while (true) {
+        jobsReady_.wait(lock, [this] { return stopping_ || !queuedJobs_.empty(); });
+        if (stopping_) return;
+        RasterJob job = std::move(queuedJobs_.front());
+        queuedJobs_.pop_front();
+        lock.unlock();
+        job.raster = RasterAt(*job.texture, job.level);
+        lock.lock();
+        finishedJobs_.push_back(std::move(job));
+    }
+}
+
+void SdlRenderer::InstallFinishedRasters() {
+    std::vector<RasterJob> finished;
+    {
+        std::lock_guard lock(jobsMutex_);
+        finished.swap(finishedJobs_);
+        for (const auto& job : finished)
+            jobsInFlight_.erase({job.texture.get(), job.level});
+    }
+    for (auto& job : finished) {
+        if (job.raster && DrawnFromRaster(*job.texture)) Install(*job.texture, job.level, job.raster);
+        SDL_FreeSurface(job.raster);
+    }
+}
+
+void SdlRenderer::PrepareNamedTextures() {
+    for (const auto& texture : DrawPreparation::Take())
+        if (!Current(*texture, 0)) Upload(*texture, 0);
 }
 
 bool SdlRenderer::ClippedAway() const {
@@ -138,7 +245,7 @@ void SdlRenderer::DrawTexture(const Texture& texture, Rect source, const Quad& q
     if (!(lengthU > 0) || !(lengthV > 0) || !(source.width > 0) || !(source.height > 0)) return;
 
     const int level = ScaleLevel(texture, source, lengthU, lengthV);
-    const GpuCopy* copy = Upload(texture, level);
+    const GpuCopy* copy = CopyFor(texture, level);
     if (!copy) return;
     const float s = copy->scale;
     // Texture pixel rows run top to bottom.

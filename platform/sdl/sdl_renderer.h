@@ -3,10 +3,14 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <condition_variable>
+#include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -15,7 +19,10 @@
 namespace platform::sdl {
 
 // Draws the world through an SDL renderer (a window's, or a software renderer on a surface).
-// GPU copies of textures and rendered text are made on first use and cached per renderer.
+// GPU copies of textures and rendered text are made on first use and cached per renderer, across
+// scenes. A vector image wanted at another scale than its copies have is rasterised on a worker
+// thread and drawn from its nearest copy meanwhile, so a draw never waits for a raster it can do
+// without; textures named for preparation are rasterised before the frame that asked for them draws.
 class SdlRenderer : public DrawContext {
   public:
     explicit SdlRenderer(SDL_Renderer* renderer);
@@ -43,6 +50,14 @@ class SdlRenderer : public DrawContext {
         SDL_Texture* gpu = nullptr;
         unsigned version = 0;
         float scale = 1;
+        // Made from a raster of the vector source rather than from the texture's pixels.
+        bool fromRaster = false;
+    };
+    using CopyKey = std::pair<const Texture*, int>;
+    struct RasterJob {
+        std::shared_ptr<const Texture> texture;
+        int level = 0;
+        SDL_Surface* raster = nullptr;
     };
     struct TextCopy {
         SDL_Texture* gpu = nullptr;
@@ -52,6 +67,15 @@ class SdlRenderer : public DrawContext {
     };
 
     const GpuCopy* Upload(const Texture& texture, int level);
+    // The copy at `level` when it is current; else the nearest current copy of the texture while
+    // the worker rasterises `level`; else a copy made now.
+    const GpuCopy* CopyFor(const Texture& texture, int level);
+    const GpuCopy* Current(const Texture& texture, int level) const;
+    GpuCopy* Install(const Texture& texture, int level, SDL_Surface* raster);
+    void RasterizeLater(const Texture& texture, int level);
+    void InstallFinishedRasters();
+    void PrepareNamedTextures();
+    void RunWorker();
     TTF_Font* OpenFont(const std::filesystem::path& file, int size);
     const TextCopy* RenderText(const std::string& text, const TextStyle& style, int size, int wrapWidth);
     float OutputHeight() const;
@@ -61,12 +85,20 @@ class SdlRenderer : public DrawContext {
     bool ClippedAway() const;
 
     SDL_Renderer* renderer_;
-    std::map<std::pair<const Texture*, int>, GpuCopy> textures_;
+    std::map<CopyKey, GpuCopy> textures_;
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
     std::set<std::string> missingFonts_;
     std::map<std::string, TextCopy> texts_;
     std::vector<SDL_Rect> clips_;
     long long frame_ = 0;
+
+    std::mutex jobsMutex_;
+    std::condition_variable jobsReady_;
+    std::deque<RasterJob> queuedJobs_;
+    std::vector<RasterJob> finishedJobs_;
+    std::set<CopyKey> jobsInFlight_;
+    bool stopping_ = false;
+    std::thread worker_;
 };
 
 }  // namespace platform::sdl

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "Assets/Scripts/Core/GridManager.h"
+#include "Assets/Scripts/Core/SnapshotWriter.h"
 #include "Assets/Scripts/Core/TrayManager.h"
 #include "platform/json.h"
 #include "platform/log.h"
@@ -15,13 +16,6 @@ namespace {
 using platform::Json;
 using TileList = std::vector<std::shared_ptr<TileData>>;
 
-Json TilesToJson(const TileList& tiles) {
-    Json array = Json::array();
-    for (const auto& tile : tiles)
-        array.push_back(TileDataToJson(*tile));
-    return array;
-}
-
 bool ReadTile(const Json& json, std::shared_ptr<TileData>& out) {
     TileData tile;
     if (!TileDataFromJson(json, tile)) return false;
@@ -32,10 +26,7 @@ bool ReadTile(const Json& json, std::shared_ptr<TileData>& out) {
 }  // namespace
 
 std::string GameStateManager::SaveData::ToJsonText() const {
-    Json json;
-    json["remainingBoardTiles"] = TilesToJson(remainingBoardTiles);
-    json["trayTiles"] = TilesToJson(trayTiles);
-    return platform::WriteJson(std::move(json));
+    return SnapshotWriter::Write(remainingBoardTiles, trayTiles);
 }
 
 std::optional<GameStateManager::SaveData> GameStateManager::SaveData::Parse(std::string_view text) {
