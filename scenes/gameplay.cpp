@@ -15,6 +15,7 @@
 #include "Assets/Scripts/Core/TileView.h"
 #include "Assets/Scripts/Core/TrayManager.h"
 #include "Assets/Scripts/Managers/InputHandler.h"
+#include "Assets/Scripts/Managers/LevelBackgroundController.h"
 #include "Assets/Scripts/Managers/ScoreManager.h"
 #include "platform/physics2d.h"
 #include "platform/render2d.h"
@@ -183,6 +184,15 @@ void BuildGameplay() {
     builder->boardAnchor = Object::Create("Board");
     builder->availableIcons = IconSet();
     builder->defaultBackgroundImage = Resources::Load<Sprite>("Backgrounds/bg_1");
+
+    // The builder sizes "LevelBG" to cover the fitted view and shows its own pick; this controller,
+    // created after the builder, then shows the level's picture on the same renderer, so one
+    // background is drawn. Every band picture has the default's size, so the cover holds.
+    auto levelBackground = Object::Create("LevelBG", cameraObject);
+    levelBackground->transform().SetLocalPosition({0, 0, 10});
+    levelBackground->AddComponent<platform::SpriteRenderer>()->SetSortingOrder(-100);
+    levelBackground->AddComponent<Velmora::Corvanth::Managers::LevelBackgroundController>()->fallbackSprite =
+        builder->defaultBackgroundImage;
 
     BuildTrayAndProgress(camera);
     BuildGameplayPopups(Object::FindActive("Canvas"), Object::FindActive("Canvas/TopBar"));

@@ -1,7 +1,10 @@
 #include "scenes/home.h"
 
 #include "Assets/Scripts/Managers/HomeMenuManager.h"
+#include "Assets/Scripts/Managers/LevelBackgroundController.h"
+#include "platform/resources.h"
 #include "scenes/audio_template.h"
+#include "scenes/level_map.h"
 #include "scenes/tutorial_view.h"
 #include "scenes/ui_parts.h"
 
@@ -9,13 +12,17 @@ namespace scenes {
 
 using namespace platform;
 using Velmora::Corvanth::Managers::HomeMenuManager;
+using Velmora::Corvanth::Managers::LevelBackgroundController;
 
 void BuildHome() {
     AddPlainCamera({0.99f, 0.95f, 0.88f, 1});
     AddAudioManager();
     AddEventSystem();
     auto canvas = AddScreenCanvas("Canvas");
-    AddBackground(canvas, "Backgrounds/bg_1");
+    auto background =
+        AddBackground(canvas, "Backgrounds/bg_1")->object().AddComponent<LevelBackgroundController>();
+    background->useMaxUnlockedLevel = true;
+    background->fallbackSprite = Resources::Load<Sprite>("Backgrounds/bg_1");
 
     constexpr Vec2 kCentre{0.5f, 0.5f};
     AddImage(canvas, "Emblem", "Sprites/UI/logo_emblem", kCentre, {0, 520}, {440, 440});
@@ -28,7 +35,16 @@ void BuildHome() {
     home->playButton =
         AddTextButton(canvas, "Play Button", "Sprites/UI/button_primary", "Play", kCentre, {0, -260});
     home->quitButton =
-        AddTextButton(canvas, "Quit Button", "Sprites/UI/button_neutral", "Quit", kCentre, {0, -520});
+        AddTextButton(canvas, "Quit Button", "Sprites/UI/button_neutral", "Quit", kCentre, {0, -720});
+
+    // The map opens only when the menu's tutorial gate lets its buttons act, as OpenLevelMap tests.
+    home->levelMapTemplate = MakeLevelMapTemplate();
+    auto levels =
+        AddTextButton(canvas, "Levels Button", "Sprites/UI/button_secondary", "Levels", kCentre, {0, -490});
+    levels->onClick.AddSceneListener(home, [home, canvas] {
+        home->OpenLevelMap();
+        if (!home->IsTutorialGateClosed()) home->levelMapTemplate.Instantiate(canvas);
+    });
 
     // After the home menu, so that a return home shows the farewell at once.
     AddTutorialManager();

@@ -4,6 +4,7 @@
 
 #include "platform/routine.h"
 #include "platform/scene.h"
+#include "platform/template.h"
 #include "platform/ui_widgets.h"
 
 namespace Velmora::Corvanth::Managers {
@@ -17,6 +18,8 @@ class HomeMenuManager : public platform::Component {
     platform::Ref<platform::Button> settingsButton;
     platform::Ref<platform::Button> quitButton;
     platform::Ref<platform::Object> settingsPanel;
+    // The level map; the component never reads it (the scene's map button instantiates it).
+    platform::Template levelMapTemplate;
 
     // Real-time wait between a Play press and the scene change, so the click can be heard.
     static constexpr float kPlayDelay = 0.3f;

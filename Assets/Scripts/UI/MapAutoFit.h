@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/routine.h"
+#include "platform/scene.h"
+#include "platform/ui_rect.h"
+
+namespace Velmora::Corvanth::UI {
+
+// Fits the level map's content to the width of its scroll view, one frame after the map opens.
+// Its object carries the scroll view: adding the component adds one when there is none.
+class MapAutoFit : public platform::Component {
+  public:
+    static constexpr float kElasticity = 0.1f;
+
+    void FitContentToViewport();
+    static void StretchToFillParent(platform::UIRect& rect);
+
+  protected:
+    void OnCreate() override;
+    void OnFirstFrame() override;
+
+  private:
+    platform::Routine FitNextFrame();
+};
+
+}  // namespace Velmora::Corvanth::UI

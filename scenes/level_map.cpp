@@ -1,0 +1,167 @@
+#include "scenes/level_map.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Assets/Scripts/Managers/LevelSelectionManager.h"
+#include "Assets/Scripts/UI/ClickFeedback.h"
+#include "Assets/Scripts/UI/MapAutoFit.h"
+#include "platform/resources.h"
+#include "scenes/ui_parts.h"
+
+namespace scenes {
+
+using namespace platform;
+using Velmora::Corvanth::Managers::LevelSelectionManager;
+
+namespace {
+
+constexpr int kLevels = 30;
+constexpr int kRegions = 7;
+// A region is one background picture, 1080 x 1920 reference pixels.
+constexpr Vec2 kRegionSize{1080, 1920};
+// The view shows a node as high in itself as the node stands in the content, so the first and the
+// last nodes keep clear of the map's ends by about a seventh and a fifth of its height.
+constexpr float kFirstNodeY = 1750;
+constexpr float kNodeSpacingY = 320;
+constexpr float kNodeSwing = 270;
+constexpr float kNodeSize = 200;
+constexpr float kShineSize = 360;
+// The face's disc is centred 8 px above the middle of its picture.
+constexpr float kFaceLift = 8;
+constexpr float kPathStep = 58;
+// Path dots keep this far from a node's centre.
+constexpr float kPathClearance = 120;
+constexpr float kHeaderHeight = 200;
+constexpr Vec2 kBottom{0.5f, 0};
+constexpr Vec2 kCentre{0.5f, 0.5f};
+
+// Centre of level i's node (from 0) in the content, from its bottom centre.
+Vec2 NodeCentre(int i) {
+    return {kNodeSwing * std::sin(static_cast<float>(i) * 1.1f),
+            kFirstNodeY + kNodeSpacingY * static_cast<float>(i)};
+}
+
+int RegionOf(int i) {
+    return static_cast<int>(NodeCentre(i).y / kRegionSize.y);
+}
+
+Ref<Image> AddPicture(Ref<Object> parent, const std::string& name, const std::string& sprite, Vec2 position,
+                      Vec2 size) {
+    auto image = AddImage(parent, name, sprite, kCentre, position, size);
+    image->raycastTarget = false;
+    return image;
+}
+
+// Dots from node i - 1 to node i, drawn in node i's region (positions relative to that region).
+void AddPathDots(Ref<Object> region, int i, float regionBottom) {
+    const Vec2 from = NodeCentre(i - 1), to = NodeCentre(i);
+    const Vec2 d = to - from;
+    const float length = std::hypot(d.x, d.y);
+    const int steps = static_cast<int>((length - 2 * kPathClearance) / kPathStep);
+    for (int s = 0; s <= steps; ++s) {
+        const float along =
+            kPathClearance + (length - 2 * kPathClearance) * (steps ? float(s) / steps : 0.5f);
+        const Vec2 p = from + d * (along / length);
+        auto dot = AddImage(region, "Path Dot", "Sprites/Map/map_path_dot", kBottom,
+                            {p.x, p.y - regionBottom}, {40, 40});
+        dot->raycastTarget = false;
+    }
+}
+
+// One level node: a clear hit area on the node itself, so every press on it reaches its LevelButton,
+// with the shine, the faces and the number as pictures that take no presses.
+void AddNode(Ref<Object> region, int i, float regionBottom) {
+    const Vec2 c = NodeCentre(i);
+    auto node = AddRect(region, fmt::format("Level Button ({})", i + 1), kBottom, {c.x, c.y - regionBottom},
+                        {kNodeSize, kNodeSize});
+    node->object().AddComponent<Image>()->SetColor(Color::Clear());
+    AddPicture(node->objectRef(), "Radial Shine", "Sprites/Map/node_shine", {0, kFaceLift},
+               {kShineSize, kShineSize});
+    auto face =
+        AddPicture(node->objectRef(), "Button", "Sprites/Map/node_face_1", {0, 0}, {kNodeSize, kNodeSize});
+    face->object().AddComponent<Button>();
+    AddPicture(node->objectRef(), "Button - Locked", "Sprites/Map/node_locked", {0, 0},
+               {kNodeSize, kNodeSize});
+    AddLabel(node->objectRef(), "Level Number", std::to_string(i + 1), 84, UIColors::kOnButton, kCentre,
+             {0, kFaceLift}, {kNodeSize, kNodeSize})
+        ->shadow = true;
+}
+
+Ref<Object> BuildContent(Ref<Object> viewport) {
+    auto content = AddRect(viewport, "Content", kBottom, {0, 0},
+                           {kRegionSize.x, kRegionSize.y * static_cast<float>(kRegions)});
+    content->SetPivot(kBottom);
+    content->SetAnchoredPosition({0, 0});
+    for (int k = 0; k < kRegions; ++k) {
+        const float bottom = kRegionSize.y * static_cast<float>(k);
+        auto region = AddImage(content->objectRef(), fmt::format("Image ({})", k + 1),
+                               fmt::format("Backgrounds/bg_{}", k + 1), kBottom, {0, 0}, kRegionSize);
+        region->rectTransform()->SetPivot(kBottom);
+        region->rectTransform()->SetAnchoredPosition({0, bottom});
+        for (int i = 1; i < kLevels; ++i)
+            if (RegionOf(i) == k) AddPathDots(region->objectRef(), i, bottom);
+        for (int i = 0; i < kLevels; ++i)
+            if (RegionOf(i) == k) AddNode(region->objectRef(), i, bottom);
+    }
+    return content->objectRef();
+}
+
+void BuildHeader(Ref<Object> root) {
+    auto bar = AddImage(root, "Header", "Sprites/UI/top_bar", {0.5f, 1}, {0, -kHeaderHeight / 2},
+                        {kRegionSize.x, kHeaderHeight});
+    bar->rectTransform()->SetAnchors({0, 1}, {1, 1});
+    bar->rectTransform()->SetSizeDelta({0, kHeaderHeight});
+    AddLabel(bar->objectRef(), "Title", "Levels", kTitleSize, UIColors::kOnButton, kCentre, {0, 10},
+             {600, 120})
+        ->shadow = true;
+    auto back = AddIconButton(bar->objectRef(), "Back Button", "Sprites/UI/icon_back", {0, 0.5f}, {110, 10});
+    back->onClick.AddSceneListener(back, [root] {
+        Velmora::Corvanth::UI::ClickFeedback();
+        Object::Destroy(root);
+    });
+}
+
+}  // namespace
+
+Template MakeLevelMapTemplate() {
+    return Template("Level Map", [](Ref<Object> parent) {
+        auto root = Object::Create("Level Map", parent);
+        EnsureUIRect(*root)->StretchToParent();
+        // Takes every press that misses the map, so the menu behind it stays out of reach.
+        root->AddComponent<Image>()->SetColor({0.99f, 0.95f, 0.88f, 1});
+
+        // The map scrolls below the header.
+        auto area = EnsureUIRect(*Object::Create("Map Area", root));
+        area->StretchToParent();
+        area->SetOffsetMax({0, -kHeaderHeight + 10});
+        auto scrollObject = Object::Create("Map Scroll View", area->objectRef());
+        EnsureUIRect(*scrollObject)->StretchToParent();
+        auto scroll = scrollObject->AddComponent<ScrollView>();
+        scroll->horizontal = false;
+        // Before the map's manager, so the content is fitted before the view snaps to a level.
+        scrollObject->AddComponent<Velmora::Corvanth::UI::MapAutoFit>();
+        auto viewport = EnsureUIRect(*Object::Create("Viewport", scrollObject));
+        viewport->StretchToParent();
+        scroll->viewport = viewport;
+        scroll->content = BuildContent(viewport->objectRef())->GetComponent<UIRect>();
+
+        auto avatar = AddImage(root, "Avatar", "Sprites/Map/map_avatar", kBottom, {0, 0}, {150, 188});
+        avatar->rectTransform()->SetPivot(kBottom);
+        BuildHeader(root);
+
+        auto manager = root->AddComponent<LevelSelectionManager>();
+        manager->mapScrollView = scroll;
+        manager->globalAvatar = avatar->rectTransform();
+        manager->mapContentParent = scroll->content->objectRef();
+        for (int k = 1; k <= 4; ++k)
+            manager->buttonSprites.push_back(
+                Resources::Load<Sprite>(fmt::format("Sprites/Map/node_face_{}", k)));
+        return root;
+    });
+}
+
+}  // namespace scenes
