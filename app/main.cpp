@@ -30,12 +30,17 @@ struct Options {
     int height = 960;
     std::string dataDir;
     std::string screenshot;
+    int safeInsetTop = 0;
+    int safeInsetBottom = 0;
+    // Opened instead of the splash when set.
+    std::string scene;
 };
 
 void PrintUsage() {
     std::fputs(
         "usage: corvanth [--headless] [--frames N] [--seed N] [--size WxH] [--data-dir DIR] [--screenshot "
-        "FILE]\n",
+        "FILE]\n"
+        "                [--safe-inset TOP[,BOTTOM]] [--scene NAME]\n",
         stderr);
 }
 
@@ -53,7 +58,8 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool takesValue = arg == "--frames" || arg == "--seed" || arg == "--size" ||
-                                arg == "--data-dir" || arg == "--screenshot";
+                                arg == "--data-dir" || arg == "--screenshot" || arg == "--safe-inset" ||
+                                arg == "--scene";
         if (takesValue && i + 1 >= argc) {
             error = arg + " needs a value";
             return std::nullopt;
@@ -89,6 +95,23 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
             o.dataDir = value;
         } else if (arg == "--screenshot") {
             o.screenshot = value;
+        } else if (arg == "--safe-inset") {
+            const auto comma = value.find(',');
+            long long top = 0, bottom = 0;
+            if (!ParseInt(value.substr(0, comma), 0, 16384, top) ||
+                (comma != std::string::npos && !ParseInt(value.substr(comma + 1), 0, 16384, bottom))) {
+                error = "--safe-inset needs TOP or TOP,BOTTOM in pixels, each from 0 to 16384, not \"" +
+                        value + "\"";
+                return std::nullopt;
+            }
+            o.safeInsetTop = static_cast<int>(top);
+            o.safeInsetBottom = static_cast<int>(bottom);
+        } else if (arg == "--scene") {
+            if (!scenes::IsSceneName(value)) {
+                error = "there is no scene named \"" + value + "\" (scenes: " + scenes::SceneNameList() + ")";
+                return std::nullopt;
+            }
+            o.scene = value;
         } else {
             error = "unknown option \"" + arg + "\"";
             return std::nullopt;
@@ -132,15 +155,23 @@ struct Session {
     platform::OfflineAdNetwork adNetwork;
 };
 
+// The splash, or the scene the options name.
+void LoadFirstScene(platform::World& world, const Options& o) {
+    if (o.scene.empty())
+        world.LoadScene(0);
+    else
+        world.LoadScene(o.scene);
+}
+
 int RunHeadless(const Options& o, const std::filesystem::path& storePath) {
     Session session(o, storePath);
     platform::headless::HeadlessBackend backend;
     backend.width = o.width;
     backend.height = o.height;
-    backend.safeArea = {0, 0, static_cast<float>(o.width), static_cast<float>(o.height)};
+    backend.safeArea = platform::InsetSafeArea(o.width, o.height, o.safeInsetTop, o.safeInsetBottom);
     platform::World world(&backend);
     scenes::RegisterAll();
-    world.LoadScene(0);
+    LoadFirstScene(world, o);
     long long frames = o.frames.value_or(60);
     for (long long i = 0; i < frames && !world.quitRequested(); ++i)
         world.Frame();
@@ -149,7 +180,8 @@ int RunHeadless(const Options& o, const std::filesystem::path& storePath) {
 
 int RunWindowed(const Options& o, const std::filesystem::path& storePath) {
     std::string error;
-    auto backend = platform::sdl::SdlBackend::Open({o.width, o.height, "Corvanth"}, error);
+    auto backend = platform::sdl::SdlBackend::Open(
+        {o.width, o.height, "Corvanth", o.safeInsetTop, o.safeInsetBottom}, error);
     if (!backend) {
         std::fprintf(stderr,
                      "corvanth: no window could be opened (%s).\n"
@@ -163,7 +195,7 @@ int RunWindowed(const Options& o, const std::filesystem::path& storePath) {
     platform::Audio::SetOutput(&mixer);
     platform::World world(backend.get());
     scenes::RegisterAll();
-    world.LoadScene(0);
+    LoadFirstScene(world, o);
     for (long long i = 0; !world.quitRequested() && !backend->quitRequested(); ++i) {
         bool last = o.frames && i + 1 >= *o.frames;
         if (last && !o.screenshot.empty()) backend->RequestScreenshot(o.screenshot);

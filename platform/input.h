@@ -27,6 +27,9 @@ enum class Key {
     Return,
 };
 
+// Mouse buttons; the left one (or a touch) is the primary pointer.
+enum class PointerButton { Left, Right, Middle };
+
 // Input sampled at the start of a frame.
 struct InputFrame {
     bool pointerPressed = false;
@@ -35,6 +38,9 @@ struct InputFrame {
     bool pointerIsTouch = false;
     Vec2 pointerPosition;
     std::vector<Key> keysPressed;
+    // Non-primary mouse buttons (right, middle) that went down or up in this frame, at the pointer.
+    std::vector<PointerButton> otherButtonsPressed;
+    std::vector<PointerButton> otherButtonsReleased;
 
     bool KeyPressed(Key key) const {
         return std::find(keysPressed.begin(), keysPressed.end(), key) != keysPressed.end();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,15 @@ struct ScreenState {
         height = h < 1 ? 1 : h;
     }
 };
+
+// The whole screen less `top` pixels above and `bottom` pixels below, as a cut-out leaves it; the
+// insets are clamped so the area keeps a height of at least one pixel.
+inline Rect InsetSafeArea(int width, int height, int top, int bottom) {
+    bottom = std::clamp(bottom, 0, height - 1);
+    top = std::clamp(top, 0, height - 1 - bottom);
+    return {0, static_cast<float>(bottom), static_cast<float>(width),
+            static_cast<float>(height - top - bottom)};
+}
 
 struct Screen {
     static int Width();

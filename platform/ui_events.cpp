@@ -167,6 +167,29 @@ void EventSystem::Process() {
         // A lifted finger hovers nothing.
         if (in.pointerIsTouch) Hover({}, e);
     }
+    ProcessOtherButtons(in, over, e);
+}
+
+void EventSystem::ProcessOtherButtons(const InputFrame& in, Ref<Object> over,
+                                      const PointerEventData& primary) {
+    PointerEventData e = primary;
+    e.pressPosition = e.position;
+    for (PointerButton b : in.otherButtonsPressed) {
+        e.button = b;
+        auto& press = otherPresses_[static_cast<int>(b)];
+        auto pressed = NearestHandler<PointerDownHandler>(over);
+        press.upTarget = NearestHandler<PointerUpHandler>(over);
+        press.clickTarget = NearestHandler<PointerClickHandler>(over);
+        Send<PointerDownHandler>(pressed, [&](auto& h) { h.OnPointerDown(e); });
+    }
+    for (PointerButton b : in.otherButtonsReleased) {
+        e.button = b;
+        auto& press = otherPresses_[static_cast<int>(b)];
+        Send<PointerUpHandler>(press.upTarget, [&](auto& h) { h.OnPointerUp(e); });
+        if (press.clickTarget && NearestHandler<PointerClickHandler>(over) == press.clickTarget)
+            Send<PointerClickHandler>(press.clickTarget, [&](auto& h) { h.OnPointerClick(e); });
+        press = {};
+    }
 }
 
 }  // namespace platform

@@ -2,14 +2,13 @@
 
 #include <vector>
 
+#include "platform/input.h"
 #include "platform/math.h"
 #include "platform/scene.h"
 
 namespace platform {
 
 class Graphic;
-
-enum class PointerButton { Left, Right, Middle };
 
 struct PointerEventData {
     Vec2 position;
@@ -77,6 +76,8 @@ class EventSystem : public Component {
 
   private:
     void Hover(Ref<Object> target, const PointerEventData& e);
+    // Presses and releases of the right and middle buttons: down, up and click, never drags.
+    void ProcessOtherButtons(const InputFrame& in, Ref<Object> over, const PointerEventData& primary);
 
     Ref<Object> hovered_;
     Ref<Object> upTarget_;
@@ -85,6 +86,12 @@ class EventSystem : public Component {
     bool dragging_ = false;
     Vec2 lastPosition_;
     Vec2 pressPosition_;
+    struct OtherPress {
+        Ref<Object> upTarget;
+        Ref<Object> clickTarget;
+    };
+    // Indexed by PointerButton; the primary button's entry stays unused.
+    OtherPress otherPresses_[3];
 };
 
 }  // namespace platform

@@ -144,6 +144,28 @@ TEST_F(UIInputTest, ClickNeedsTheReleaseOverThePressedObject) {
     EXPECT_EQ(calls, (Calls{"b:down", "b:up", "b:click"}));
 }
 
+TEST_F(UIInputTest, RightAndMiddleButtonsArriveAsNonPrimaryPresses) {
+    Box("a", {300, 300})->object().AddComponent<PointerRecorder>();
+    auto button = Box("b", {800, 800})->object().AddComponent<Button>();
+    int clicks = 0;
+    button->onClick.AddListener(button, [&] { ++clicks; });
+    bool primary = false;
+    for (auto b : {PointerButton::Right, PointerButton::Middle}) {
+        tw.OtherButtonDown({300, 300}, b);
+        tw.OtherButtonUp({300, 300}, b);
+        tw.OtherButtonDown({800, 800}, b);
+        tw.OtherButtonUp({800, 800}, b);
+        for (int i = 0; i < 4; ++i) {
+            tw.Step();
+            primary = primary || Input::PointerPressedThisFrame() || Input::PointerHeld();
+        }
+    }
+    EXPECT_EQ(calls, (Calls{"a:enter", "a:down", "a:up", "a:other-click", "a:exit", "a:enter", "a:down",
+                            "a:up", "a:other-click", "a:exit"}));
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(primary);
+}
+
 TEST_F(UIInputTest, TouchOrderAndBubblingToTheNearestHandler) {
     auto parent = Box("node", {500, 500}, 300);
     parent->object().AddComponent<PointerRecorder>();

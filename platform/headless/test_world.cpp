@@ -71,6 +71,16 @@ void TestWorld::Tap(Vec2 screen, bool touch) {
     PointerUp(screen);
 }
 
+void TestWorld::OtherButtonDown(Vec2 screen, PointerButton button) {
+    position_ = screen;
+    NextInput().otherButtonsPressed.push_back(button);
+}
+
+void TestWorld::OtherButtonUp(Vec2 screen, PointerButton button) {
+    position_ = screen;
+    NextInput().otherButtonsReleased.push_back(button);
+}
+
 void TestWorld::PressKey(Key key) {
     NextInput().keysPressed.push_back(key);
 }

@@ -43,6 +43,9 @@ class TestWorld {
     void PointerUp(Vec2 screen);
     // A press in the next frame and its release in the frame after.
     void Tap(Vec2 screen, bool touch = false);
+    // A right or middle mouse button going down or up at the screen point in the coming frame.
+    void OtherButtonDown(Vec2 screen, PointerButton button);
+    void OtherButtonUp(Vec2 screen, PointerButton button);
     void PressKey(Key key);
 
     void SetScreenSize(int width, int height);

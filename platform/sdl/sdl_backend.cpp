@@ -52,6 +52,12 @@ std::optional<Key> KeyFor(SDL_Keycode code) {
     }
 }
 
+std::optional<PointerButton> OtherButtonFor(Uint8 button) {
+    if (button == SDL_BUTTON_RIGHT) return PointerButton::Right;
+    if (button == SDL_BUTTON_MIDDLE) return PointerButton::Middle;
+    return std::nullopt;
+}
+
 }  // namespace
 
 SDL_Rect SdlBackend::PortraitColumn(int width, int height) {
@@ -90,11 +96,15 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(const Options& options, std::string
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
-    return std::unique_ptr<SdlBackend>(new SdlBackend(window, renderer));
+    return std::unique_ptr<SdlBackend>(new SdlBackend(window, renderer, options));
 }
 
-SdlBackend::SdlBackend(SDL_Window* window, SDL_Renderer* renderer)
-    : window_(window), renderer_(renderer), drawer_(std::make_unique<SdlRenderer>(renderer)) {
+SdlBackend::SdlBackend(SDL_Window* window, SDL_Renderer* renderer, const Options& options)
+    : window_(window),
+      renderer_(renderer),
+      drawer_(std::make_unique<SdlRenderer>(renderer)),
+      safeInsetTop_(options.safeInsetTop),
+      safeInsetBottom_(options.safeInsetBottom) {
     lastTicks_ = SDL_GetPerformanceCounter();
 }
 
@@ -118,7 +128,7 @@ double SdlBackend::BeginFrame(InputFrame& input, ScreenState& screen) {
     input.pointerHeld = held_;
     input.pointerPosition = position_;
     input.pointerIsTouch = touchActive_;
-    screen.safeArea = {0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
+    screen.safeArea = InsetSafeArea(screen.width, screen.height, safeInsetTop_, safeInsetBottom_);
     if (AdNetwork* ads = AdNetwork::Current(); ads && ads->HandlePointer(input, screen))
         input.pointerPressed = input.pointerReleased = input.pointerHeld = false;
 
@@ -158,6 +168,10 @@ void SdlBackend::HandleEvent(const SDL_Event& e, InputFrame& input) {
                 touchActive_ = false;
                 position_ = fromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
                 input.pointerPressed = true;
+            } else if (auto other = OtherButtonFor(e.button.button);
+                       other && e.button.which != SDL_TOUCH_MOUSEID) {
+                position_ = fromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                input.otherButtonsPressed.push_back(*other);
             }
             break;
         case SDL_MOUSEBUTTONUP:
@@ -165,6 +179,10 @@ void SdlBackend::HandleEvent(const SDL_Event& e, InputFrame& input) {
                 held_ = false;
                 position_ = fromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
                 input.pointerReleased = true;
+            } else if (auto other = OtherButtonFor(e.button.button);
+                       other && e.button.which != SDL_TOUCH_MOUSEID) {
+                position_ = fromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                input.otherButtonsReleased.push_back(*other);
             }
             break;
         case SDL_MOUSEMOTION:

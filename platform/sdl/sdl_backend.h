@@ -18,6 +18,9 @@ class SdlBackend : public Backend {
         int width = 540;
         int height = 960;
         std::string title = "Corvanth";
+        // Pixels cut off the safe area at the top and bottom, as a notch or cut-out would.
+        int safeInsetTop = 0;
+        int safeInsetBottom = 0;
     };
 
     // Returns nullptr (with the reason in `error`) when no window can be opened.
@@ -42,7 +45,7 @@ class SdlBackend : public Backend {
     static SDL_Rect PortraitColumn(int width, int height);
 
   private:
-    SdlBackend(SDL_Window* window, SDL_Renderer* renderer);
+    SdlBackend(SDL_Window* window, SDL_Renderer* renderer, const Options& options);
     void HandleEvent(const SDL_Event& e, InputFrame& input);
     void SaveScreenshot();
 
@@ -57,6 +60,8 @@ class SdlBackend : public Backend {
     bool touchActive_ = false;
     Vec2 position_;
     std::string screenshotPath_;
+    int safeInsetTop_;
+    int safeInsetBottom_;
 };
 
 }  // namespace platform::sdl

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/animation.h"
+#include "platform/routine.h"
+#include "platform/scene.h"
+
+namespace Velmora::Corvanth::UI {
+
+// Turns its object three quarters of a turn about the screen axis in 3 s along its curve.
+class SpinWheel : public platform::Component {
+  public:
+    // Fraction of the 270° turn reached at t × 3 s, for t in 0..1; without keys the wheel does not turn.
+    platform::Curve spinCurve;
+
+    // Starts a spin unless one is running.
+    void Spin();
+
+  protected:
+    // A spin cut off by deactivation leaves the wheel free to spin again.
+    void OnDisable() override;
+
+  private:
+    platform::Routine SpinRoutine();
+
+    bool m_spinning = false;
+};
+
+}  // namespace Velmora::Corvanth::UI

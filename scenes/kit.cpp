@@ -1,0 +1,7 @@
+#include "scenes/kit.h"
+
+namespace scenes {
+
+void BuildKit() {}
+
+}  // namespace scenes
