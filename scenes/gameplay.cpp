@@ -17,6 +17,7 @@
 #include "Assets/Scripts/Managers/InputHandler.h"
 #include "Assets/Scripts/Managers/LevelBackgroundController.h"
 #include "Assets/Scripts/Managers/ScoreManager.h"
+#include "Assets/Scripts/Managers/UIManager.h"
 #include "platform/physics2d.h"
 #include "platform/render2d.h"
 #include "platform/resources.h"
@@ -25,6 +26,7 @@
 #include "platform/ui_widgets.h"
 #include "scenes/audio_template.h"
 #include "scenes/gameplay_popups.h"
+#include "scenes/powerup_bar.h"
 #include "scenes/tutorial_view.h"
 
 namespace scenes {
@@ -170,8 +172,9 @@ void BuildGameplay() {
     camera->SetBackgroundColor({0.99f, 0.95f, 0.88f, 1});
     auto fitter = cameraObject->AddComponent<CameraAutoFitter>();
     fitter->padding = 2.0f;
-    fitter->trayScreenPercentY = 0.13f;
-    fitter->gridScreenPercentY = 0.55f;
+    // The power-up bar sits between the tray and the board.
+    fitter->trayScreenPercentY = 0.11f;
+    fitter->gridScreenPercentY = 0.58f;
 
     auto grid = Object::Create("GridManager")->AddComponent<GridManager>();
     Object::Create("GameStateManager")->AddComponent<GameStateManager>();
@@ -196,6 +199,9 @@ void BuildGameplay() {
 
     BuildTrayAndProgress(camera);
     BuildGameplayPopups(Object::FindActive("Canvas"), Object::FindActive("Canvas/TopBar"));
+    auto powerupBar = BuildPowerupBar(Object::FindActive("Canvas"));
+    Object::FindFirstOfType<Velmora::Corvanth::Managers::UIManager>()->gameplayUIElements.push_back(
+        powerupBar);
     AddAudioManager();
     // After the builder: the view registers once the board is built, so a retry during the guided
     // triple guides it again.

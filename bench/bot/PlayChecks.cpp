@@ -22,10 +22,19 @@ namespace {
 
 using Records = std::vector<std::shared_ptr<TileData>>;
 
-bool SameTiles(const Records& stored, const Records& live) {
-    return std::equal(stored.begin(), stored.end(), live.begin(), live.end(), [](auto& a, auto& b) {
-        return a && b && a->id == b->id && a->position == b->position && a->worldPosition == b->worldPosition;
-    });
+bool SameTiles(const Records& stored, const Records& live, bool anyIdOrder = false) {
+    const bool samePlaces =
+        std::equal(stored.begin(), stored.end(), live.begin(), live.end(), [&](auto& a, auto& b) {
+            return a && b && (anyIdOrder || a->id == b->id) && a->position == b->position &&
+                   a->worldPosition == b->worldPosition;
+        });
+    if (!samePlaces || !anyIdOrder) return samePlaces;
+    std::multiset<int> storedIds, liveIds;
+    for (auto& r : stored)
+        storedIds.insert(r->id);
+    for (auto& r : live)
+        liveIds.insert(r->id);
+    return storedIds == liveIds;
 }
 
 }  // namespace
@@ -73,14 +82,16 @@ std::vector<std::string> PlayChecks::Check() {
             broken.push_back("an icon group split in the tray");
     }
 
+    if (grid->IsShuffling()) dealtSinceSave_ = true;
     if (Prefs::HasKey(GameStateManager::SAVE_KEY)) {
         std::string text = Prefs::GetString(GameStateManager::SAVE_KEY);
         if (text != lastSnapshot_) {
             saved_ = GameStateManager::SaveData::Parse(text);
             lastSnapshot_ = std::move(text);
             if (!saved_) broken.push_back("the stored snapshot does not parse");
+            dealtSinceSave_ = grid->IsShuffling();
         }
-        if (saved_ && (!SameTiles(saved_->remainingBoardTiles, board) ||
+        if (saved_ && (!SameTiles(saved_->remainingBoardTiles, board, dealtSinceSave_) ||
                        !SameTiles(saved_->trayTiles, tray->GetTilesInTrayData())))
             broken.push_back("the stored snapshot differs from the live board and tray");
     }

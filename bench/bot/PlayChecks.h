@@ -10,7 +10,8 @@ namespace Velmora::Corvanth::Bot {
 
 // Invariants of a level in play, checked between frames: every tile is on the board, in the tray,
 // in a running match or cleared; the tray stays within its capacity and consistent with itself;
-// the stored snapshot parses and matches the live board and tray.
+// the stored snapshot parses and matches the live board and tray. A shuffle deals the board's ids
+// anew without saving, so until the next save the stored board may differ in which id sits where.
 class PlayChecks {
   public:
     explicit PlayChecks(int levelTileCount) : levelTileCount_(levelTileCount) {}
@@ -23,6 +24,7 @@ class PlayChecks {
     // The stored text last read and what it parsed to.
     std::string lastSnapshot_;
     std::optional<Core::GameStateManager::SaveData> saved_;
+    bool dealtSinceSave_ = false;
 };
 
 }  // namespace Velmora::Corvanth::Bot

@@ -14,4 +14,14 @@ void PushMouseButton(platform::Vec2 screen, int screenHeight, bool pressed) {
     SDL_PushEvent(&e);
 }
 
+void PushDigitKey(int digit) {
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = SDLK_0 + digit;
+        SDL_PushEvent(&e);
+    }
+}
+
 }  // namespace Velmora::Corvanth::Bot

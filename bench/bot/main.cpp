@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,9 @@ struct Options {
     // Plays the first level in a window instead, writing every frame of the play as a PNG here.
     std::string shotsDir;
     int shotFrames = 150;
+    sdl::SdlBackend::Options window;
+    // One move in this many presses a power-up key (1, 2 or 3) at random instead of a tap; 0 never.
+    int powerupEvery = 0;
 };
 
 struct Tally {
@@ -66,11 +70,16 @@ bool ParseArgs(int argc, char** argv, Options& o) {
             o.shotsDir = argv[++i];
         } else if (arg == "--frames" && hasValue) {
             o.shotFrames = std::atoi(argv[++i]);
+        } else if (arg == "--size" && hasValue) {
+            if (std::sscanf(argv[++i], "%dx%d", &o.window.width, &o.window.height) != 2) return false;
+        } else if (arg == "--powerups" && hasValue) {
+            o.powerupEvery = std::atoi(argv[++i]);
         } else {
             return false;
         }
     }
-    return o.firstLevel >= 1 && o.lastLevel >= o.firstLevel && o.seeds >= 1 && o.generatedTiles >= 0;
+    return o.firstLevel >= 1 && o.lastLevel >= o.firstLevel && o.seeds >= 1 && o.generatedTiles >= 0 &&
+           o.powerupEvery >= 0 && o.window.width > 0 && o.window.height > 0;
 }
 
 // A resources folder that mirrors the shipped one with Levels/Level_1 replaced by a generated board:
@@ -98,8 +107,20 @@ std::filesystem::path MakeGeneratedResources(int tiles) {
     return root;
 }
 
+// The next move: a power-up key's digit, or the screen point of the tile to tap.
+struct Move {
+    int digit = 0;
+    std::optional<Vec2> point;
+};
+
+Move NextMove(int powerupEvery, std::minstd_rand& rng) {
+    if (powerupEvery > 0 && rng() % powerupEvery == 0) return {static_cast<int>(rng() % 3) + 1, {}};
+    auto tile = Bot::GreedyPlayer::ChooseMove();
+    return {0, tile ? Bot::GreedyPlayer::ScreenPointOf(*tile) : std::nullopt};
+}
+
 // One game of `level` dealt with `seed`; appends the time of every frame in milliseconds.
-Tally PlayGame(int level, int seed, std::vector<double>& frameMs) {
+Tally PlayGame(int level, int seed, int powerupEvery, std::vector<double>& frameMs) {
     headless::TestWorld::Options options;
     options.seed = seed;
     headless::TestWorld tw(options);
@@ -135,11 +156,12 @@ Tally PlayGame(int level, int seed, std::vector<double>& frameMs) {
     };
     for (double t = 0; t < kDropInSeconds; t += tw.backend().frameTime)
         frame();
+    std::minstd_rand rng(static_cast<unsigned>(seed));
     for (int n = 0; n < kFrameLimit; ++n) {
-        auto tile = Bot::GreedyPlayer::ChooseMove();
-        auto point = tile ? Bot::GreedyPlayer::ScreenPointOf(*tile) : std::nullopt;
-        if (point) tw.Tap(*point);
-        if (frame() || (point && frame())) return tally;
+        const Move move = NextMove(powerupEvery, rng);
+        if (move.digit) tw.PressKey(static_cast<Key>(static_cast<int>(Key::Digit0) + move.digit));
+        if (move.point) tw.Tap(*move.point);
+        if (frame() || (move.point && frame())) return tally;
     }
     tally.losses = 1;
     std::fprintf(stderr, "level %d seed %d: no end after %d frames\n", level, seed, kFrameLimit);
@@ -152,11 +174,13 @@ void PushClick(Vec2 screen) {
     Bot::PushMouseButton(screen, Screen::Height(), false);
 }
 
-// Plays `level` in a 540 x 960 window in real time, clicking through the window system, and writes
-// each of the first `frames` frames after the drop-in to `dir`. Returns the violations found.
-int PlayInWindow(int level, const std::filesystem::path& dir, int frames) {
+// Plays the first level in a window in real time, clicking and pressing keys through the window system,
+// and writes each of the first frames after the drop-in to the shots folder. Returns the violations found.
+int PlayInWindow(const Options& o) {
+    const int level = o.firstLevel, frames = o.shotFrames;
+    const std::filesystem::path dir = o.shotsDir;
     std::string error;
-    auto backend = sdl::SdlBackend::Open({}, error);
+    auto backend = sdl::SdlBackend::Open(o.window, error);
     if (!backend) {
         std::fprintf(stderr, "corvanth_bot: no window (%s); run it under xvfb-run\n", error.c_str());
         return 1;
@@ -177,11 +201,14 @@ int PlayInWindow(int level, const std::filesystem::path& dir, int frames) {
     int violations = 0;
     while (world.gameTime() < kDropInSeconds)
         world.Frame();
+    std::minstd_rand rng(1);
     for (int n = 0; n < frames; ++n) {
-        // Every other frame a click, so each press comes down in a frame of its own.
-        if (n % 2 == 0)
-            if (auto tile = Bot::GreedyPlayer::ChooseMove())
-                if (auto point = Bot::GreedyPlayer::ScreenPointOf(*tile)) PushClick(*point);
+        // Every other frame a move, so each press comes down in a frame of its own.
+        if (n % 2 == 0) {
+            const Move move = NextMove(o.powerupEvery, rng);
+            if (move.digit) Bot::PushDigitKey(move.digit);
+            if (move.point) PushClick(*move.point);
+        }
         backend->RequestScreenshot((dir / fmt::format("frame_{:04d}.png", n)).string());
         world.Frame();
         for (auto& line : checks.Check()) {
@@ -208,12 +235,13 @@ int main(int argc, char** argv) {
     Options o;
     if (!ParseArgs(argc, argv, o)) {
         std::fputs(
-            "usage: corvanth_bot [--levels A-B] [--seeds N] [--generated TILES] [--per-level]\n"
-            "       corvanth_bot --window DIR [--levels N-N] [--frames N]\n",
+            "usage: corvanth_bot [--levels A-B] [--seeds N] [--generated TILES] [--per-level] [--powerups "
+            "N]\n"
+            "       corvanth_bot --window DIR [--levels N-N] [--frames N] [--size WxH] [--powerups N]\n",
             stderr);
         return 2;
     }
-    if (!o.shotsDir.empty()) return PlayInWindow(o.firstLevel, o.shotsDir, o.shotFrames) == 0 ? 0 : 1;
+    if (!o.shotsDir.empty()) return PlayInWindow(o) == 0 ? 0 : 1;
     if (o.generatedTiles > 0) {
         Resources::SetRoot(MakeGeneratedResources(o.generatedTiles));
         o.firstLevel = o.lastLevel = 1;
@@ -223,7 +251,7 @@ int main(int argc, char** argv) {
     for (int level = o.firstLevel; level <= o.lastLevel; ++level) {
         Tally perLevel;
         for (int seed = 1; seed <= o.seeds; ++seed) {
-            Tally g = PlayGame(level, seed, frameMs);
+            Tally g = PlayGame(level, seed, o.powerupEvery, frameMs);
             perLevel.games += g.games;
             perLevel.wins += g.wins;
             perLevel.losses += g.losses;

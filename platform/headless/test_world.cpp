@@ -81,8 +81,9 @@ void TestWorld::OtherButtonUp(Vec2 screen, PointerButton button) {
     NextInput().otherButtonsReleased.push_back(button);
 }
 
-void TestWorld::PressKey(Key key) {
-    NextInput().keysPressed.push_back(key);
+void TestWorld::PressKeys(std::initializer_list<Key> keys) {
+    auto& keysPressed = NextInput().keysPressed;
+    keysPressed.insert(keysPressed.end(), keys);
 }
 
 void TestWorld::SetScreenSize(int width, int height) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -46,7 +47,9 @@ class TestWorld {
     // A right or middle mouse button going down or up at the screen point in the coming frame.
     void OtherButtonDown(Vec2 screen, PointerButton button);
     void OtherButtonUp(Vec2 screen, PointerButton button);
-    void PressKey(Key key);
+    void PressKey(Key key) { PressKeys({key}); }
+    // Keys that go down together, in a frame of their own.
+    void PressKeys(std::initializer_list<Key> keys);
 
     void SetScreenSize(int width, int height);
     void SetSafeArea(Rect area) { backend_.safeArea = area; }

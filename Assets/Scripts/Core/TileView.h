@@ -30,6 +30,7 @@ class TileView : public platform::Component {
     const std::shared_ptr<TileData>& Data() const { return data_; }
     float moveProgress() const { return moveProgress_; }
     bool isMoving() const { return isMoving_; }
+    bool isDroppingIn() const { return dropRoutine.IsRunning(); }
 
     void Setup(std::shared_ptr<TileData> data, std::shared_ptr<platform::Sprite> iconSprite,
                std::string_view levelName);

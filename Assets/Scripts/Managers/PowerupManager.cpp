@@ -1,0 +1,149 @@
+#include "Assets/Scripts/Managers/PowerupManager.h"
+
+#include <fmt/format.h>
+
+#include <unordered_set>
+
+#include "Assets/Scripts/Core/TileView.h"
+#include "Assets/Scripts/Managers/AudioManager.h"
+#include "platform/log.h"
+#include "platform/math.h"
+#include "platform/prefs.h"
+#include "platform/world.h"
+
+namespace Velmora::Corvanth::Managers {
+
+using namespace platform;
+
+void PowerupManager::OnFirstFrame() {
+    Log::Info("<color=yellow>[PowerupManager]</color> STARTING INITIALIZATION...");
+    trayManager = Object::FindFirstOfType<Core::TrayManager>();
+    gridManager = Object::FindFirstOfType<Core::GridManager>();
+    if (!trayManager || !gridManager) {
+        SetEnabled(false);
+        return;
+    }
+    undoCount = math::SaturatingAdd(Prefs::GetInt(UNDO_KEY, 0), 1);
+    shuffleCount = math::SaturatingAdd(Prefs::GetInt(SHUFFLE_KEY, 0), 1);
+    hintCount = math::SaturatingAdd(Prefs::GetInt(HINT_KEY, 0), 1);
+    SaveInventory();
+    const auto self = SelfRef(this);
+    if (undoButton) undoButton->onClick.AddListener(self, [this] { OnUndoClicked(); });
+    if (shuffleButton) shuffleButton->onClick.AddListener(self, [this] { OnShuffleClicked(); });
+    if (hintButton) hintButton->onClick.AddListener(self, [this] { OnHintClicked(); });
+    RefreshUI();
+    Log::Info(fmt::format("<color=yellow>[PowerupManager]</color> Initialized! Undo:{} Shuffle:{} Hint:{}",
+                          undoCount, shuffleCount, hintCount));
+}
+
+void PowerupManager::OnFrame() {
+    if (Input::KeyPressedThisFrame(Key::Digit1)) OnUndoClicked();
+    if (Input::KeyPressedThisFrame(Key::Digit2)) OnShuffleClicked();
+    if (Input::KeyPressedThisFrame(Key::Digit3)) OnHintClicked();
+}
+
+void PowerupManager::OnUndoClicked() {
+    Request(Undo());
+}
+
+void PowerupManager::OnShuffleClicked() {
+    Request(Shuffle());
+}
+
+void PowerupManager::OnHintClicked() {
+    Request(Hint());
+}
+
+void PowerupManager::Request(const Powerup& powerup) {
+    if (BoardIsMoving()) return;
+    const auto use = [this, fn = powerup.use] { (this->*fn)(); };
+    if (powerup.count <= 0) {
+        WatchAdForPowerup(powerup.name, use);
+    } else {
+        --powerup.count;
+        SaveInventory();
+        use();
+    }
+    RefreshUI();
+}
+
+bool PowerupManager::BoardIsMoving() const {
+    if (!gridManager) return false;
+    if (gridManager->IsShuffling()) return true;
+    std::unordered_set<const Core::TileData*> onBoard;
+    for (const auto& tile : gridManager->GetActiveTiles())
+        onBoard.insert(tile.get());
+    for (const auto& view : Object::FindAllOfType<Core::TileView>())
+        if ((view->isMoving() || view->isDroppingIn()) && onBoard.count(view->Data().get())) return true;
+    return false;
+}
+
+void PowerupManager::GrantUndo(int amount) {
+    Grant(undoCount, amount);
+}
+
+void PowerupManager::GrantShuffle(int amount) {
+    Grant(shuffleCount, amount);
+}
+
+void PowerupManager::GrantHint(int amount) {
+    Grant(hintCount, amount);
+}
+
+void PowerupManager::Grant(int& count, int amount) {
+    count = math::SaturatingAdd(count, amount);
+    SaveInventory();
+    RefreshUI();
+}
+
+void PowerupManager::UseUndo() {
+    Log::Info("<color=green>Powerup Activated: UNDO</color>");
+    PlayPowerupSound();
+    if (trayManager) trayManager->UndoLastTile();
+}
+
+void PowerupManager::UseShuffle() {
+    Log::Info("<color=green>Powerup Activated: SHUFFLE</color>");
+    PlayPowerupSound();
+    if (gridManager) gridManager->ShuffleBoard();
+}
+
+void PowerupManager::UseHint() {
+    Log::Info("<color=green>Powerup Activated: HINT</color>");
+    PlayPowerupSound();
+    if (gridManager) gridManager->ShowHint();
+}
+
+void PowerupManager::PlayPowerupSound() {
+    if (auto audio = AudioManager::Instance()) audio->PlayPowerup();
+}
+
+void PowerupManager::WatchAdForPowerup(const std::string& powerupName, std::function<void()> onSuccess) {
+    Log::Info(
+        fmt::format("<color=green>[PowerupManager]</color> AdManager missing, granting 1x {} automatically "
+                    "(CPI Test Mode).",
+                    powerupName));
+    onSuccess();
+}
+
+void PowerupManager::SaveInventory() {
+    Prefs::SetInt(UNDO_KEY, undoCount);
+    Prefs::SetInt(SHUFFLE_KEY, shuffleCount);
+    Prefs::SetInt(HINT_KEY, hintCount);
+    Prefs::Save();
+}
+
+std::string PowerupManager::CountText(int count) {
+    if (count <= 0) return "0";
+    if (count == 1) return "Free";
+    return fmt::format("{}", count);
+}
+
+void PowerupManager::RefreshUI() {
+    for (auto [label, count] :
+         {std::pair{undoCountText, undoCount}, std::pair{shuffleCountText, shuffleCount},
+          std::pair{hintCountText, hintCount}})
+        if (label) label->SetText(CountText(count));
+}
+
+}  // namespace Velmora::Corvanth::Managers
