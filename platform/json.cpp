@@ -48,6 +48,30 @@ const Json* Field(const Json& obj, std::string_view key) {
     return it == obj.end() ? nullptr : &*it;
 }
 
+// The deepest nesting of brackets outside strings, in one pass. Only valid text is parsed after it, so
+// unbalanced brackets need no care here.
+int NestingDepth(std::string_view text) {
+    int depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 }  // namespace
 
 void AppendJsonFloat(std::string& out, float value) {
@@ -68,17 +92,10 @@ std::string WriteJson(Json value) {
 }
 
 std::optional<Json> ParseJson(std::string_view text) {
-    if (text.empty() || text.size() > kMaxJsonTextSize) return std::nullopt;
-    bool tooDeep = false;
-    const auto limitDepth = [&tooDeep](int depth, Json::parse_event_t event, Json&) {
-        // `depth` counts the containers around the one that starts here.
-        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
-            depth >= kMaxJsonDepth)
-            tooDeep = true;
-        return !tooDeep;
-    };
-    Json parsed = Json::parse(text.begin(), text.end(), limitDepth, false);
-    if (tooDeep || parsed.is_discarded()) return std::nullopt;
+    if (text.empty() || text.size() > kMaxJsonTextSize || NestingDepth(text) > kMaxJsonDepth)
+        return std::nullopt;
+    Json parsed = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (parsed.is_discarded()) return std::nullopt;
     return parsed;
 }
 

@@ -7,10 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <ctime>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "platform/json.h"
 #include "platform/log.h"
@@ -40,14 +44,20 @@ Json ToJson(const PreferenceStore::Entries& entries) {
     return store;
 }
 
-// Adds every member of `section` read with `read`; fails on a bad value or a key already present.
+// Adds every member of `section` read with `read`. A bad value, or a key another section already
+// holds, drops that key alone with a warning; only a missing section fails the whole store.
 template <class T, class Read>
 bool ReadSection(const Json& store, const char* name, Read read, PreferenceStore::Entries& entries) {
     const auto section = store.find(name);
     if (section == store.end() || !section->is_object()) return false;
     for (auto it = section->begin(); it != section->end(); ++it) {
         T value{};
-        if (!read(it.value(), value) || !entries.emplace(it.key(), std::move(value)).second) return false;
+        if (!read(it.value(), value))
+            Log::Warning(fmt::format("Preference '{}' holds {} where {} belong; dropped it", it.key(),
+                                     it.value().dump(), name));
+        else if (!entries.emplace(it.key(), std::move(value)).second)
+            Log::Warning(
+                fmt::format("Preference '{}' is stored twice; dropped the one among {}", it.key(), name));
     }
     return true;
 }
@@ -121,6 +131,46 @@ void MoveAside(const std::filesystem::path& path) {
                            aside.string()));
 }
 
+// Files beside the store whose names start with the store's name and `infix`.
+std::vector<std::filesystem::path> FilesBeside(const std::filesystem::path& path, std::string_view infix) {
+    const std::string prefix = path.filename().string() + std::string(infix);
+    const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
+    std::vector<std::filesystem::path> found;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+        if (entry.path().filename().string().starts_with(prefix)) found.push_back(entry.path());
+    return found;
+}
+
+// Order of damaged copies by the time in their names, then by the number added on a clash.
+std::pair<std::string, int> DamagedCopyAge(const std::filesystem::path& copy) {
+    const std::string name = copy.filename().string();
+    const std::string stamp = name.substr(name.rfind(".corrupt-") + 9);
+    constexpr std::size_t kStampLength = 15;  // YYYYMMDD-HHMMSS
+    int clash = 1;
+    if (stamp.size() > kStampLength + 1)
+        std::from_chars(stamp.data() + kStampLength + 1, stamp.data() + stamp.size(), clash);
+    return {stamp.substr(0, kStampLength), clash};
+}
+
+// Removes the temporary files of saves that a kill interrupted, and all but the newest damaged copies.
+void CleanUpBeside(const std::filesystem::path& path) {
+    std::vector<std::filesystem::path> removed = FilesBeside(path, ".tmp-");
+    std::vector<std::filesystem::path> copies = FilesBeside(path, ".corrupt-");
+    std::sort(copies.begin(), copies.end(),
+              [](const auto& a, const auto& b) { return DamagedCopyAge(a) > DamagedCopyAge(b); });
+    if (copies.size() > PreferenceStore::kKeptDamagedCopies)
+        removed.insert(removed.end(), copies.begin() + PreferenceStore::kKeptDamagedCopies, copies.end());
+    for (const auto& file : removed) {
+        std::error_code ec;
+        if (std::filesystem::remove(file, ec))
+            Log::Info(fmt::format("Removed {}, left over beside preference store {}", file.string(),
+                                  path.string()));
+        else if (ec)
+            Log::Warning(fmt::format("Could not remove {}: {}", file.string(), ec.message()));
+    }
+}
+
 bool WriteAll(int fd, std::string_view text) {
     while (!text.empty()) {
         const ssize_t n = ::write(fd, text.data(), text.size());
@@ -146,6 +196,11 @@ void SyncDirectory(const std::filesystem::path& file) {
 
 PreferenceStore::PreferenceStore(std::filesystem::path path) : path_(std::move(path)) {
     if (path_.empty()) return;
+    Load();
+    CleanUpBeside(path_);
+}
+
+void PreferenceStore::Load() {
     std::string text;
     int error = 0;
     switch (ReadWholeFile(path_, text, error)) {
@@ -221,38 +276,39 @@ void PreferenceStore::DeleteAll() {
     entries_.clear();
 }
 
-bool PreferenceStore::Save() const {
-    if (path_.empty()) return true;
+PreferenceStore::SaveResult PreferenceStore::Save() const {
+    if (path_.empty()) return {};
     const std::string text = WriteJson(ToJson(entries_));
     std::string temp = path_.string() + ".tmp-XXXXXX";
+    const char* step = nullptr;
+    int error = 0;
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
-        Log::Error(fmt::format("Could not save preference store {}: cannot create a temporary file: {}",
-                               path_.string(), ErrorText(errno)));
-        return false;
-    }
-    const char* step = nullptr;
-    if (!WriteAll(fd, text))
-        step = "write";
-    else if (::fsync(fd) != 0)
-        step = "sync";
-    int error = step ? errno : 0;
-    if (::close(fd) != 0 && !step) {
-        step = "close";
+        step = "create a temporary file";
         error = errno;
-    }
-    if (!step && ::rename(temp.c_str(), path_.c_str()) != 0) {
-        step = "replace the old file";
-        error = errno;
+    } else {
+        if (!WriteAll(fd, text))
+            step = "write";
+        else if (::fsync(fd) != 0)
+            step = "sync";
+        error = step ? errno : 0;
+        if (::close(fd) != 0 && !step) {
+            step = "close";
+            error = errno;
+        }
+        if (!step && ::rename(temp.c_str(), path_.c_str()) != 0) {
+            step = "replace the old file";
+            error = errno;
+        }
+        if (step) ::unlink(temp.c_str());
     }
     if (step) {
-        ::unlink(temp.c_str());
-        Log::Error(fmt::format("Could not save preference store {}: cannot {}: {}", path_.string(), step,
-                               ErrorText(error)));
-        return false;
+        SaveResult failed{fmt::format("cannot {}: {}", step, ErrorText(error))};
+        Log::Error(fmt::format("Could not save preference store {}: {}", path_.string(), failed.error));
+        return failed;
     }
     SyncDirectory(path_);
-    return true;
+    return {};
 }
 
 std::optional<PreferenceStore::Entries> PreferenceStore::ReadFile(const std::filesystem::path& path) {
@@ -318,9 +374,9 @@ void Prefs::DeleteKey(std::string_view key) {
     if (PreferenceStore* store = StoreForWrite()) store->DeleteKey(key);
 }
 
-bool Prefs::Save() {
+PreferenceStore::SaveResult Prefs::Save() {
     PreferenceStore* store = StoreForWrite();
-    return store && store->Save();
+    return store ? store->Save() : PreferenceStore::SaveResult{"no preference store is open"};
 }
 
 std::filesystem::path Prefs::DefaultPath(const std::filesystem::path& dataDirOverride) {

@@ -17,9 +17,19 @@ class PreferenceStore {
     using Value = std::variant<int, float, std::string>;
     using Entries = std::map<std::string, Value, std::less<>>;
 
+    // The outcome of an explicit save: success, or the failed step and its cause.
+    struct SaveResult {
+        std::string error;
+        explicit operator bool() const { return error.empty(); }
+    };
+
+    // Damaged copies kept beside the store; older ones are removed at start.
+    static constexpr int kKeptDamagedCopies = 3;
+
     // Opens the store at `path`; an empty path keeps it in memory only. A missing file gives an empty
     // store; a damaged one is renamed aside (".corrupt-" plus a timestamp), logged, and the store
-    // starts empty.
+    // starts empty. A value of the wrong type drops that key alone, with a warning. Temporary files
+    // left by an interrupted save are removed, and only the newest damaged copies are kept.
     explicit PreferenceStore(std::filesystem::path path);
 
     const Entries& AllEntries() const { return entries_; }
@@ -38,13 +48,15 @@ class PreferenceStore {
     void DeleteAll();
 
     // Replaces the file atomically (temporary file, fsync, rename). On failure the error is logged,
-    // the old file stays as it was and false is returned. A memory-only store saves trivially.
-    bool Save() const;
+    // the old file stays as it was and the result names the cause. A memory-only store saves trivially.
+    SaveResult Save() const;
 
     // What the file at `path` holds; nothing when it is missing or not a valid store.
     static std::optional<Entries> ReadFile(const std::filesystem::path& path);
 
   private:
+    // Reads the file into the entries.
+    void Load();
     template <class T>
     const T* Find(std::string_view key) const;
     void Set(std::string_view key, Value value);
@@ -68,7 +80,7 @@ class Prefs {
     static void SetString(std::string_view key, std::string_view value);
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
-    static bool Save();
+    static PreferenceStore::SaveResult Save();
 
     // "prefs.json" in `dataDirOverride` (created when missing) or, when that is empty, in the
     // per-user data folder. Empty when the folder cannot be had (the error is logged).

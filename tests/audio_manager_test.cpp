@@ -179,6 +179,25 @@ TEST_F(AudioManagerTest, SlidersCompareStrictly) {
     EXPECT_FALSE(audio->VibrationMuted());
 }
 
+TEST_F(AudioManagerTest, OutOfRangeVolumesAreStoredAsTheyAreHeard) {
+    auto audio = Load("Home");
+    struct Case {
+        float asked, heard;
+    };
+    for (Case c : {Case{1.5f, 1}, Case{-0.25f, 0}, Case{0.4f, 0.4f}}) {
+        SCOPED_TRACE(c.asked);
+        audio->SetBGMVolume(c.asked);
+        audio->SetSFXVolume(c.asked);
+        EXPECT_EQ(store().GetFloat("BGMVolume"), c.heard);
+        EXPECT_EQ(store().GetFloat("SFXVolume"), c.heard);
+        EXPECT_EQ(audio->bgmSource()->volume(), c.heard);
+        EXPECT_EQ(audio->sfxSource()->volume(), c.heard);
+    }
+    // A value stored out of range by an older build reads as what plays.
+    store().SetFloat("BGMVolume", 3);
+    EXPECT_EQ(audio->BGMVolume(), 1);
+}
+
 TEST_F(AudioManagerTest, TheHookSkipsItsWorkWhenASourceIsGone) {
     auto audio = Load("Home");
     store().SetInt("BGMMute", 2);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <set>
 #include <tuple>
@@ -113,30 +116,46 @@ TEST_F(LevelBuilderTest, DropInDelaysLieWithinAThirdOfASecond) {
         EXPECT_EQ(view->transform().position(), view->Data()->worldPosition);
 }
 
-TEST_F(LevelBuilderTest, PastTheLastLevelLoopsBackToLevelOne) {
+TEST_F(LevelBuilderTest, LevelsPastTheLastPlayTheLayoutsAgainUnderTheirOwnNumbers) {
+    // Three layouts told apart by their tile counts.
     WriteLevel(1, {{0, 0, 0, 0}});
-    platform::Prefs::SetInt("CurrentLevel", 31);
-    tw.Step();
-    EXPECT_EQ(platform::Prefs::GetInt("CurrentLevel"), 1);
-    const auto& entries = tw.logs().Entries();
-    const auto yellow = std::find_if(entries.begin(), entries.end(), [](const auto& e) {
-        return e.text == "<color=yellow>Player reached the end! Looping back to Level 1.</color>";
-    });
-    ASSERT_NE(yellow, entries.end());
-    ASSERT_NE(yellow + 1, entries.end());
-    EXPECT_EQ((yellow + 1)->text, "<color=green>Loaded Level 1 from Resources!</color>");
-    EXPECT_EQ(builder->currentLevel->name, "Level_1");
+    WriteLevel(2, {{0, 0, 0, 0}, {0, 1, 0, 0}});
+    WriteLevel(3, {{0, 0, 0, 0}, {0, 1, 0, 0}, {0, 2, 0, 0}});
+    const std::string end = "<color=yellow>Player reached the end! Looping back to Level 1.</color>";
+    struct Case {
+        int stored, plays, layout;
+    };
+    const Case cases[] = {
+        {3, 3, 3}, {4, 4, 1},  {5, 5, 2},       {31, 31, 1}, {INT_MAX, INT_MAX, (INT_MAX - 1) % 3 + 1},
+        {0, 1, 1}, {-1, 1, 1}, {INT_MIN, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        platform::Prefs::SetInt("CurrentLevel", c.stored);
+        grid->GetActiveTiles().clear();
+        tw.ClearLogs();
+        builder->BuildLevel();
+        EXPECT_EQ(platform::Prefs::GetInt("CurrentLevel"), c.stored);
+        EXPECT_EQ(builder->currentLevel->name, fmt::format("Level_{}", c.layout));
+        EXPECT_EQ(grid->GetActiveTiles().size(), static_cast<std::size_t>(c.layout));
+        const auto& entries = tw.logs().Entries();
+        const auto loaded = std::find_if(entries.begin(), entries.end(), [&](const auto& e) {
+            return e.text == fmt::format("<color=green>Loaded Level {} from Resources!</color>", c.plays);
+        });
+        ASSERT_NE(loaded, entries.end());
+        EXPECT_EQ(loaded != entries.begin() && (loaded - 1)->text == end, c.plays > 3);
+    }
 }
 
-TEST_F(LevelBuilderTest, ADamagedAssetCountsAsMissing) {
+TEST_F(LevelBuilderTest, ADamagedAssetFallsBackToTheFirstLayout) {
     WriteLevel(1, {{0, 0, 0, 0}});
     resources.Write("Levels/Level_2.json", R"({"tiles":[{"id":0,"position":{"x":0,"y":0,"z":-2}}]})");
     platform::Prefs::SetInt("CurrentLevel", 2);
     tw.Step();
     EXPECT_TRUE(Mentions(LogLevel::Error, "Level asset \"Levels/Level_2\" cannot be used"));
-    EXPECT_TRUE(tw.logs().Contains("<color=yellow>Player reached the end! Looping back to Level 1.</color>"));
     EXPECT_EQ(builder->currentLevel->name, "Level_1");
     EXPECT_EQ(grid->GetActiveTiles().size(), 1u);
+    EXPECT_EQ(platform::Prefs::GetInt("CurrentLevel"), 2);
 }
 
 TEST_F(LevelBuilderTest, WithoutAnyAssetTheScenesLevelServesOrNothingIsBuilt) {
@@ -210,8 +229,8 @@ TEST_F(LevelBuilderTest, RestoreRebuildsTheSavedBoardWithoutDropIn) {
     WriteLevel(1, {{0, 0, 0, 0}, {0, 1, 0, 0}, {0, 2, 0, 0}});
     AddSnapshotKeeper();
     SaveData saved;
-    saved.remainingBoardTiles = {Placed(11, 0, 0, 0), Placed(-3, 0, 0, 1)};
-    saved.trayTiles = {Placed(2, 5, 5, 0)};
+    saved.remainingBoardTiles = {Placed(11, 0, 0, 0), Placed(-5, 0, 0, 1)};
+    saved.trayTiles = {Placed(19, 5, 5, 0)};
     Store(saved);
     tw.Step();
     EXPECT_TRUE(tw.logs().Contains("<color=cyan><b>[Save System]</b> Game State Loaded.</color>"));
@@ -219,7 +238,8 @@ TEST_F(LevelBuilderTest, RestoreRebuildsTheSavedBoardWithoutDropIn) {
     ASSERT_EQ(board.size(), 3u);
     // Ids reduced into this level's icon set; a tray tile without a tray stays on the board.
     EXPECT_EQ(board[0]->id, 3);
-    EXPECT_EQ(board[1]->id, 5);
+    EXPECT_EQ(board[1]->id, 3);
+    EXPECT_EQ(board[2]->id, 3);
     EXPECT_EQ(board[2]->position, (platform::Vec3Int{5, 5, 0}));
     EXPECT_FALSE(board[0]->isClickable);
     EXPECT_TRUE(board[1]->isClickable);
@@ -252,6 +272,55 @@ TEST_F(LevelBuilderTest, DamagedSnapshotFallsBackToAFreshDeal) {
     tw.Step();
     EXPECT_TRUE(Mentions(LogLevel::Warning, "snapshot; discarded"));
     EXPECT_EQ(Ids(), (std::multiset<int>{0, 1}));
+}
+
+TEST_F(LevelBuilderTest, ASnapshotThatCannotBeFinishedIsDiscardedForAFreshDeal) {
+    WriteLevel(1, {{0, 0, 0, 0}, {0, 1, 0, 0}, {0, 2, 0, 0}, {1, 3, 0, 0}, {1, 4, 0, 0}, {1, 5, 0, 0}});
+    AddSnapshotKeeper();
+    const auto triple = [](int id, int z) {
+        return std::vector{Placed(id, 0, 0, z), Placed(id, 1, 0, z), Placed(id, 2, 0, z)};
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::shared_ptr<TileData>> board, tray;
+        bool restored;
+    };
+    auto far = Placed(2, 0, 0, 0);
+    far->worldPosition = {1e30f, 0, 0};
+    auto farGrid = Placed(2, 0, 0, 0);
+    farGrid->position.x = 1000000;
+    const Case cases[] = {
+        {"triples over board and tray", {Placed(1, 0, 0, 0)}, {Placed(1, 1, 0, 0), Placed(1, 2, 0, 0)}, true},
+        {"ids that differ by the icon count",
+         {Placed(1, 0, 0, 0), Placed(9, 1, 0, 0), Placed(-7, 2, 0, 0)},
+         {},
+         true},
+        {"an id changed", {Placed(1, 0, 0, 0), Placed(1, 1, 0, 0), Placed(2, 2, 0, 0)}, {}, false},
+        {"a tile duplicated",
+         {Placed(1, 0, 0, 0), Placed(1, 1, 0, 0), Placed(1, 2, 0, 0), Placed(1, 2, 0, 0)},
+         {},
+         false},
+        {"one tile alone", {Placed(4, 0, 0, 0)}, {}, false},
+        {"only two tiles", {Placed(4, 0, 0, 0)}, {Placed(4, 1, 0, 0)}, false},
+        {"a tile on a negative layer", triple(3, -1), {}, false},
+        {"a world position far out", {far, Placed(2, 1, 0, 0), Placed(2, 2, 0, 0)}, {}, false},
+        {"a grid position far out", {farGrid, Placed(2, 1, 0, 0), Placed(2, 2, 0, 0)}, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveData saved;
+        saved.remainingBoardTiles = c.board;
+        saved.trayTiles = c.tray;
+        Store(saved);
+        grid->GetActiveTiles().clear();
+        tw.ClearLogs();
+        builder->BuildLevel();
+        EXPECT_EQ(Mentions(LogLevel::Warning, "Stored game state cannot be finished"), !c.restored);
+        EXPECT_EQ(grid->GetActiveTiles().size(), c.restored ? c.board.size() + c.tray.size() : 6u);
+        if (!c.restored) {
+            EXPECT_EQ(Ids(), (std::multiset<int>{0, 0, 0, 1, 1, 1}));
+        }
+    }
 }
 
 TEST_F(LevelBuilderTest, CustomTemplateAndIconsOfTheLevelAreUsed) {

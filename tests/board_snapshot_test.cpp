@@ -1,14 +1,31 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include "Assets/Scripts/Core/GameStateManager.h"
 #include "board_fixture.h"
+#include "platform/headless/test_world.h"
 #include "platform/prefs.h"
+#include "temp_dir.h"
 
 using namespace Velmora::Corvanth::Core;
 using SaveData = GameStateManager::SaveData;
+
+namespace {
+
+std::string Repeated(const std::string& element, int times) {
+    std::string out = element;
+    out.reserve((element.size() + 1) * static_cast<std::size_t>(times));
+    for (int i = 1; i < times; ++i)
+        out.append(",").append(element);
+    return out;
+}
+
+}  // namespace
 
 class SnapshotTest : public BoardFixture {
   protected:
@@ -113,6 +130,11 @@ TEST_F(SnapshotTest, DamagedSnapshotsAreDiscardedWithAWarning) {
          R"({"remainingBoardTiles":[{"id":4294967296,"position":{"x":0,"y":0,"z":0},"worldPosition":{"x":0,"y":0,"z":0},"isClickable":false,"coveringTileCount":0}],"trayTiles":[]})"},
         {"more than 10000 tiles on the board", tooMany},
         {"more than 10000 tiles in both lists", splitTooMany},
+        // Refused by its length, before the reader spends time on it.
+        {"100000 tiles", R"({"remainingBoardTiles":[)" + Repeated(tile, 100000) + R"(],"trayTiles":[]})"},
+        {"padded past the longest snapshot", R"({"remainingBoardTiles":[],"trayTiles":[])" +
+                                                 std::string(GameStateManager::kMaxSnapshotTextSize, ' ') +
+                                                 "}"},
     };
     for (const auto& [what, text] : cases) {
         platform::Prefs::SetString(GameStateManager::SAVE_KEY, text);
@@ -124,4 +146,65 @@ TEST_F(SnapshotTest, DamagedSnapshotsAreDiscardedWithAWarning) {
             << what;
         EXPECT_FALSE(Mentions(platform::LogLevel::Info, "Game State Loaded")) << what;
     }
+}
+
+TEST_F(SnapshotTest, TheLevelIsStoredBesideTheSnapshotAndAnotherLevelsIsDiscarded) {
+    platform::Prefs::SetInt("CurrentLevel", 12);
+    grid->AddTile(Placed(0, 0, 0, 0));
+    state->SaveGame();
+    EXPECT_EQ(platform::Prefs::GetInt(GameStateManager::SAVE_LEVEL_KEY), 12);
+    EXPECT_TRUE(state->LoadGame());
+
+    struct Case {
+        const char* what;
+        int current;
+        bool keyKept, restored;
+    };
+    const Case cases[] = {
+        {"the level it was saved on", 12, true, true},
+        {"another level", 1, true, false},
+        {"an older store without the level", 1, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        state->SaveGame();
+        platform::Prefs::SetInt("CurrentLevel", c.current);
+        if (!c.keyKept) platform::Prefs::DeleteKey(GameStateManager::SAVE_LEVEL_KEY);
+        tw.ClearLogs();
+        EXPECT_EQ(static_cast<bool>(state->LoadGame()), c.restored);
+        EXPECT_EQ(Mentions(platform::LogLevel::Warning,
+                           "Stored game state belongs to level 12, not level 1; discarded."),
+                  !c.restored);
+        platform::Prefs::SetInt("CurrentLevel", 12);
+    }
+    state->ClearSave();
+    EXPECT_FALSE(platform::Prefs::HasKey(GameStateManager::SAVE_LEVEL_KEY));
+}
+
+TEST(SnapshotStoreTest, AFailedFlushIsReportedWithItsCauseAndTheOldFileStays) {
+    TempDir dir;
+    platform::headless::TestWorld tw({.prefsFile = dir / "prefs.json"});
+    auto state = platform::Object::Create("GameStateManager")->AddComponent<GameStateManager>();
+    state->SaveGame();
+    const std::string before = ReadAll(dir / "prefs.json");
+    ASSERT_FALSE(before.empty());
+
+    // Stands in for a full disk: the temporary file cannot grow past 64 bytes.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit limit = previous;
+    limit.rlim_cur = 64;
+    platform::Prefs::SetInt("CurrentLevel", 7);
+    tw.ClearLogs();
+    setrlimit(RLIMIT_FSIZE, &limit);
+    state->SaveGame();
+    setrlimit(RLIMIT_FSIZE, &previous);
+
+    EXPECT_TRUE(tw.logs().Contains(platform::LogLevel::Error,
+                                   "<color=red><b>[Save System]</b> Game state was not saved: cannot write: "
+                                   "File too large.</color>"));
+    EXPECT_FALSE(
+        tw.logs().Contains("<color=green><b>[Save System]</b> Game State Successfully Saved!</color>"));
+    EXPECT_EQ(ReadAll(dir / "prefs.json"), before);
 }

@@ -224,7 +224,7 @@ TEST_F(GameFlowTest, ALostLevelLeftForHomeIsDealtAfreshOnTheNextPlay) {
     EXPECT_EQ(BoardTiles(), LevelTiles());
 }
 
-TEST_F(GameFlowTest, NextAfterTheLastLevelStartsLevelOneAgain) {
+TEST_F(GameFlowTest, NextAfterTheLastLevelPlaysLevel31OnTheFirstLayout) {
     ASSERT_TRUE(StepUntilScene("Home"));
     tw.prefs().SetInt("MaxUnlockedLevel", 30);
     TapObject("Play Button");
@@ -235,9 +235,9 @@ TEST_F(GameFlowTest, NextAfterTheLastLevelStartsLevelOneAgain) {
     TapObject("Next Level Button");
     tw.StepSeconds(0.4);
     EXPECT_FALSE(Popup());
-    EXPECT_EQ(tw.prefs().GetInt("CurrentLevel"), 1);
+    EXPECT_EQ(tw.prefs().GetInt("CurrentLevel"), 31);
     EXPECT_EQ(tw.prefs().GetInt("MaxUnlockedLevel"), 31);
-    EXPECT_EQ(Object::FindFirstOfType<Core::LevelBuilder>()->currentLevel->levelName, "Level 1");
+    EXPECT_EQ(Object::FindFirstOfType<Core::LevelBuilder>()->currentLevel->name, "Level_1");
     EXPECT_EQ(BoardTiles(), LevelTiles());
 }
 

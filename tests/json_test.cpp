@@ -98,6 +98,10 @@ TEST(JsonTest, ParseRejectsBadTexts) {
 
 TEST(JsonTest, ParseAcceptsValidTextsAtTheLimits) {
     EXPECT_TRUE(platform::ParseJson(Nested(platform::kMaxJsonDepth)));
+    // Brackets inside strings, escaped quotes included, are no nesting.
+    const std::string brackets(200, '[');
+    EXPECT_TRUE(platform::ParseJson(R"({"a":")" + brackets + R"(","b":"\"{{{{\\"})"));
+    EXPECT_TRUE(platform::ParseJson(R"(["\")" + brackets + R"("])"));
     EXPECT_TRUE(platform::ParseJson(" 5 "));
     const auto parsed = platform::ParseJson(R"({"b":1,"a":2})");
     ASSERT_TRUE(parsed);

@@ -50,6 +50,29 @@ TEST(LevelProgressTest, WinProgressionTable) {
     }
 }
 
+TEST(LevelProgressTest, StoredNumbersBelowOneReadAsOneAndTheArithmeticSaturates) {
+    for (int stored : {0, -1, INT_MIN}) {
+        SCOPED_TRACE(stored);
+        headless::TestWorld tw;
+        tw.prefs().SetInt("CurrentLevel", stored);
+        tw.prefs().SetInt("MaxUnlockedLevel", stored);
+        EXPECT_EQ(LevelProgress::CurrentLevel(), 1);
+        EXPECT_EQ(LevelProgress::MaxUnlockedLevel(), 1);
+        LevelProgress::ApplyWinProgression();
+        EXPECT_EQ(tw.prefs().GetInt("MaxUnlockedLevel"), 2);
+        EXPECT_EQ(tw.prefs().GetInt("PreviousMaxUnlockedLevel"), 1);
+        LevelProgress::AdvanceCurrentLevel();
+        EXPECT_EQ(tw.prefs().GetInt("CurrentLevel"), 2);
+        tw.prefs().SetInt("MaxUnlockedLevel", stored);
+        LevelProgress::SelectMaxUnlockedLevel();
+        EXPECT_EQ(tw.prefs().GetInt("CurrentLevel"), 1);
+    }
+    headless::TestWorld tw;
+    tw.prefs().SetInt("CurrentLevel", INT_MAX);
+    LevelProgress::AdvanceCurrentLevel();
+    EXPECT_EQ(tw.prefs().GetInt("CurrentLevel"), INT_MAX);
+}
+
 TEST(LevelProgressTest, ApplyingTwiceWritesOnceAndEveryWriterFlushes) {
     TempDir dir;
     headless::TestWorld tw({.prefsFile = dir / "prefs.json"});

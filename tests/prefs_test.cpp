@@ -213,12 +213,6 @@ TEST(PreferenceStoreTest, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
         {"unknown version", R"({"version":2,"ints":{},"floats":{},"strings":{}})"},
         {"missing section", R"({"version":1,"ints":{},"floats":{}})"},
         {"section not an object", R"({"version":1,"ints":[],"floats":{},"strings":{}})"},
-        {"string among ints", R"({"version":1,"ints":{"a":"1"},"floats":{},"strings":{}})"},
-        {"fraction among ints", R"({"version":1,"ints":{"a":1.5},"floats":{},"strings":{}})"},
-        {"int out of range", R"({"version":1,"ints":{"a":4294967296},"floats":{},"strings":{}})"},
-        {"float out of range", R"({"version":1,"ints":{},"floats":{"a":1e300},"strings":{}})"},
-        {"null among strings", R"({"version":1,"ints":{},"floats":{},"strings":{"a":null}})"},
-        {"key in two sections", R"({"version":1,"ints":{"a":1},"floats":{},"strings":{"a":"1"}})"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -236,6 +230,73 @@ TEST(PreferenceStoreTest, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
         EXPECT_TRUE(HasLogContaining(capture, LogLevel::Error, path.string()));
         EXPECT_TRUE(HasLogContaining(capture, LogLevel::Error, names[0]));
     }
+}
+
+TEST(PreferenceStoreTest, AWrongTypedValueDropsThatKeyAloneWithAWarning) {
+    struct Case {
+        const char* name;
+        std::string sections;
+        PreferenceStore::Entries kept;
+    };
+    const std::string level = R"("CurrentLevel":12,"MaxUnlockedLevel":14)";
+    const Case cases[] = {
+        {"string among ints",
+         R"("ints":{)" + level + R"(,"a":"1"},"floats":{},"strings":{})",
+         {{"CurrentLevel", 12}, {"MaxUnlockedLevel", 14}}},
+        {"fraction among ints",
+         R"("ints":{"a":1.5,)" + level + R"(},"floats":{},"strings":{})",
+         {{"CurrentLevel", 12}, {"MaxUnlockedLevel", 14}}},
+        {"int out of range",
+         R"("ints":{)" + level + R"(,"a":4294967296},"floats":{},"strings":{})",
+         {{"CurrentLevel", 12}, {"MaxUnlockedLevel", 14}}},
+        {"float out of range",
+         R"("ints":{)" + level + R"(},"floats":{"a":1e300,"b":0.5},"strings":{})",
+         {{"CurrentLevel", 12}, {"MaxUnlockedLevel", 14}, {"b", 0.5f}}},
+        {"null among strings",
+         R"("ints":{)" + level + R"(},"floats":{},"strings":{"a":null,"b":"x"})",
+         {{"CurrentLevel", 12}, {"MaxUnlockedLevel", 14}, {"b", std::string("x")}}},
+        {"key in two sections",
+         R"("ints":{)" + level + R"(,"a":1},"floats":{},"strings":{"a":"1"})",
+         {{"CurrentLevel", 12}, {"MaxUnlockedLevel", 14}, {"a", 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        dir.Write("prefs.json", R"({"version":1,)" + c.sections + "}");
+        Log::Capture capture;
+        PreferenceStore store(dir / "prefs.json");
+        EXPECT_EQ(store.AllEntries(), c.kept);
+        EXPECT_TRUE(HasLogContaining(capture, LogLevel::Warning, "'a'"));
+        EXPECT_FALSE(HasLogContaining(capture, LogLevel::Error, ""));
+        EXPECT_EQ(FileNames(dir.Path()), std::vector<std::string>{"prefs.json"});
+    }
+}
+
+TEST(PreferenceStoreTest, LeftoverTemporaryFilesGoAndOnlyTheNewestDamagedCopiesStay) {
+    TempDir dir;
+    // As kills and damaged starts leave them; the stamps are those of the move aside.
+    for (const char* name :
+         {"prefs.json.tmp-a1B2c3", "prefs.json.tmp-XyZ789", "prefs.json.corrupt-20250101-120000",
+          "prefs.json.corrupt-20260301-080000", "prefs.json.corrupt-20260301-080000-2",
+          "prefs.json.corrupt-20260301-080000-10", "other.json.tmp-abcdef"})
+        dir.Write(name, "left over");
+    {
+        Log::Capture capture;
+        PreferenceStore missing(dir / "prefs.json");
+        EXPECT_TRUE(HasLogContaining(capture, LogLevel::Info, "prefs.json.tmp-a1B2c3"));
+    }
+    EXPECT_EQ(FileNames(dir.Path()),
+              (std::vector<std::string>{"other.json.tmp-abcdef", "prefs.json.corrupt-20260301-080000",
+                                        "prefs.json.corrupt-20260301-080000-10",
+                                        "prefs.json.corrupt-20260301-080000-2"}));
+
+    dir.Write("prefs.json", "damaged again");
+    { PreferenceStore damaged(dir / "prefs.json"); }
+    std::vector<std::string> copies;
+    for (const auto& name : FileNames(dir.Path()))
+        if (name.starts_with("prefs.json.corrupt-")) copies.push_back(ReadAll(dir / name));
+    EXPECT_EQ(copies.size(), static_cast<std::size_t>(PreferenceStore::kKeptDamagedCopies));
+    EXPECT_NE(std::find(copies.begin(), copies.end(), "damaged again"), copies.end());
 }
 
 TEST(PreferenceStoreTest, SecondDamagedFileDoesNotReplaceTheFirst) {
@@ -310,7 +371,7 @@ TEST(PreferenceStoreTest, FailedSaveKeepsTheOldFileAndTheMemory) {
         Log::Capture capture;
         Log::SetEcho(false);
         c.breakIt(path);
-        const bool saved = store.Save();
+        const bool saved = static_cast<bool>(store.Save());
         c.repair(path);
         Log::SetEcho(true);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,28 @@ TEST_F(VibrateLightTest, FollowsTheAndroidRouteAndFallsBackOnlyOnFailure) {
             methods.push_back(call.method);
         EXPECT_EQ(methods, c.calls) << c.name;
         EXPECT_EQ(one.GenericVibrations(), c.generic) << c.name;
+    }
+}
+
+TEST_F(VibrateLightTest, ABridgeThatThrowsFallsBackToTheGenericVibration) {
+    struct ThrowingBridge : headless::ScriptedAndroidBridge {
+        AndroidResult Call(AndroidObject target, std::string_view method,
+                           const std::vector<AndroidArg>& args) override {
+            if (method == thrower) throw std::runtime_error("bridge failure");
+            return ScriptedAndroidBridge::Call(target, method, args);
+        }
+        std::string thrower;
+    };
+    for (const char* thrower : {"getSystemService", "hasVibrator", "vibrate"}) {
+        ThrowingBridge bridge;
+        bridge.thrower = thrower;
+        bridge.activity = kActivity;
+        bridge.answers = {
+            {"getSystemService", kVibrator}, {"hasVibrator", true}, {"vibrate", AndroidValue{}}};
+        Android::SetBridge(&bridge);
+        Vibration::Capture one;
+        EXPECT_NO_THROW(audio->VibrateLight()) << thrower;
+        EXPECT_EQ(one.GenericVibrations(), 1) << thrower;
     }
 }
 

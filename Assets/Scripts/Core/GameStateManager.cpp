@@ -1,10 +1,15 @@
 #include "Assets/Scripts/Core/GameStateManager.h"
 
+#include <fmt/format.h>
+
+#include <cmath>
+#include <map>
 #include <utility>
 
 #include "Assets/Scripts/Core/GridManager.h"
 #include "Assets/Scripts/Core/SnapshotWriter.h"
 #include "Assets/Scripts/Core/TrayManager.h"
+#include "Assets/Scripts/Managers/LevelProgress.h"
 #include "platform/json.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -23,6 +28,19 @@ bool ReadTile(const Json& json, std::shared_ptr<TileData>& out) {
     return true;
 }
 
+bool WithinBoard(float v) {
+    return std::fabs(v) <= kMaxBoardCoordinate;
+}
+
+bool WithinBoard(const TileData& tile) {
+    const auto& p = tile.position;
+    const auto& w = tile.worldPosition;
+    return WithinBoard(static_cast<float>(p.x)) && WithinBoard(static_cast<float>(p.y)) &&
+           WithinBoard(static_cast<float>(p.z)) && WithinBoard(w.x) && WithinBoard(w.y) && WithinBoard(w.z);
+}
+
+using Managers::LevelProgress;
+
 }  // namespace
 
 std::string GameStateManager::SaveData::ToJsonText() const {
@@ -30,6 +48,7 @@ std::string GameStateManager::SaveData::ToJsonText() const {
 }
 
 std::optional<GameStateManager::SaveData> GameStateManager::SaveData::Parse(std::string_view text) {
+    if (text.size() > kMaxSnapshotTextSize) return std::nullopt;
     const std::optional<Json> json = platform::ParseJson(text);
     if (!json || !json->is_object()) return std::nullopt;
     SaveData data;
@@ -41,6 +60,19 @@ std::optional<GameStateManager::SaveData> GameStateManager::SaveData::Parse(std:
     return data;
 }
 
+std::string GameStateManager::SaveData::WhyUnfinishable(int iconCount) const {
+    std::map<int, int> perIcon;
+    for (const TileList* list : {&remainingBoardTiles, &trayTiles})
+        for (const auto& tile : *list) {
+            if (tile->position.z < 0) return fmt::format("a tile on layer {}", tile->position.z);
+            if (!WithinBoard(*tile)) return "a tile far outside any board";
+            ++perIcon[iconCount > 0 ? platform::math::NonNegativeMod(tile->id, iconCount) : tile->id];
+        }
+    for (const auto& [icon, count] : perIcon)
+        if (count % 3 != 0) return fmt::format("icon {} has {} tiles", icon, count);
+    return {};
+}
+
 void GameStateManager::OnCreate() {
     platform::Screen::SetAutorotateLandscapeLeft(false);
     platform::Screen::SetAutorotateLandscapeRight(false);
@@ -50,17 +82,33 @@ void GameStateManager::OnCreate() {
 }
 
 void GameStateManager::SaveGame() {
+    if (savesHeld_) return;
     SaveData data;
     if (auto grid = platform::Object::FindFirstOfType<GridManager>())
         data.remainingBoardTiles = grid->GetActiveTiles();
     data.trayTiles = TrayTilesInOrder();
     platform::Prefs::SetString(SAVE_KEY, data.ToJsonText());
-    platform::Prefs::Save();
+    platform::Prefs::SetInt(SAVE_LEVEL_KEY, LevelProgress::CurrentLevel());
+    if (const auto saved = platform::Prefs::Save(); !saved) {
+        platform::Log::Error(fmt::format(
+            "<color=red><b>[Save System]</b> Game state was not saved: {}.</color>", saved.error));
+        return;
+    }
     platform::Log::Info("<color=green><b>[Save System]</b> Game State Successfully Saved!</color>");
 }
 
 std::optional<GameStateManager::SaveData> GameStateManager::LoadGame() {
     if (!HasSaveData()) return std::nullopt;
+    if (platform::Prefs::HasKey(SAVE_LEVEL_KEY)) {
+        const int saved = platform::Prefs::GetInt(SAVE_LEVEL_KEY), current = LevelProgress::CurrentLevel();
+        if (saved != current) {
+            platform::Log::Warning(fmt::format(
+                "<color=yellow><b>[Save System]</b> Stored game state belongs to level {}, not level {}; "
+                "discarded.</color>",
+                saved, current));
+            return std::nullopt;
+        }
+    }
     std::optional<SaveData> data = SaveData::Parse(platform::Prefs::GetString(SAVE_KEY));
     if (!data) {
         platform::Log::Warning(
@@ -78,6 +126,7 @@ bool GameStateManager::HasSaveData() const {
 
 void GameStateManager::ClearSave() {
     platform::Prefs::DeleteKey(SAVE_KEY);
+    platform::Prefs::DeleteKey(SAVE_LEVEL_KEY);
 }
 
 TileList GameStateManager::TrayTilesInOrder() const {

@@ -7,8 +7,10 @@
 #include "Assets/Scripts/Core/CameraAutoFitter.h"
 #include "Assets/Scripts/Core/IdShuffle.h"
 #include "Assets/Scripts/Core/TrayManager.h"
+#include "Assets/Scripts/Managers/LevelProgress.h"
 #include "Assets/Scripts/Managers/ScoreManager.h"
 #include "Assets/Scripts/Managers/TutorialManager.h"
+#include "Assets/Scripts/Managers/UIManager.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -24,21 +26,15 @@ using platform::Log;
 using platform::Ref;
 namespace math = platform::math;
 
-std::shared_ptr<LevelDataSO> LoadLevel(int n) {
-    return platform::Resources::Load<LevelDataSO>(fmt::format("Levels/Level_{}", n));
-}
-
 }  // namespace
 
 void LevelBuilder::BuildLevel() {
-    int n = platform::Prefs::GetInt("CurrentLevel", 1);
-    std::shared_ptr<LevelDataSO> loaded = LoadLevel(n);
-    if (!loaded && n >= 2) {
-        platform::Prefs::SetInt("CurrentLevel", 1);
-        loaded = LoadLevel(1);
-        Log::Info("<color=yellow>Player reached the end! Looping back to Level 1.</color>");
-        n = 1;
-    }
+    const int n = Managers::LevelProgress::CurrentLevel();
+    const int layout = LevelDataSO::LayoutNumber(n);
+    if (layout != n) Log::Info("<color=yellow>Player reached the end! Looping back to Level 1.</color>");
+    std::shared_ptr<LevelDataSO> loaded = LevelDataSO::LoadForLevel(n);
+    // A missing or unusable layout falls back to the first.
+    if (!loaded && layout >= 2) loaded = LevelDataSO::LoadForLevel(1);
     if (loaded) {
         currentLevel = loaded;
         Log::Info(fmt::format("<color=green>Loaded Level {} from Resources!</color>", n));
@@ -51,8 +47,15 @@ void LevelBuilder::BuildLevel() {
 
     if (auto state = platform::Object::FindFirstOfType<GameStateManager>(); state && state->HasSaveData()) {
         if (auto data = state->LoadGame()) {
-            if (RebuildFromSaveData(*data)) FinalizeBoardSetup();
-            return;
+            const std::string fault = data->WhyUnfinishable(static_cast<int>(IconsInPlay().size()));
+            if (fault.empty()) {
+                Restore(*state, *data);
+                return;
+            }
+            Log::Warning(
+                fmt::format("<color=yellow><b>[Save System]</b> Stored game state cannot be finished ({}); "
+                            "discarded.</color>",
+                            fault));
         }
     }
 
@@ -76,6 +79,18 @@ void LevelBuilder::BuildLevel() {
     for (auto& view : spawned)
         view->PlaySpawnDropAnimation(platform::Random::Range(0.0f, 0.3f));
     InitializeLevelScore(static_cast<int>(currentLevel->tiles.size()));
+}
+
+void LevelBuilder::Restore(GameStateManager& state, const GameStateManager::SaveData& data) {
+    state.HoldSaves(true);
+    const bool rebuilt = RebuildFromSaveData(data);
+    state.HoldSaves(false);
+    if (!rebuilt) return;
+    FinalizeBoardSetup();
+    state.SaveGame();
+    if (!data.remainingBoardTiles.empty() || !data.trayTiles.empty()) return;
+    Log::Info("<color=yellow>The stored board is already cleared: the level is won.</color>");
+    if (auto ui = Managers::UIManager::Instance()) ui->ShowWinPanel();
 }
 
 bool LevelBuilder::RebuildFromSaveData(const GameStateManager::SaveData& data) {
@@ -223,7 +238,7 @@ void LevelBuilder::RestoreLevelScore(int totalTiles, int remainingTiles) {
     auto score = Managers::ScoreManager::Instance;
     if (!score) return;
     score->InitializeLevelScore(totalTiles);
-    score->pairsCleared = (totalTiles - remainingTiles) / 3;
+    score->pairsCleared = std::max(0, (totalTiles - remainingTiles) / 3);
     score->UpdateUISmoothly();
 }
 

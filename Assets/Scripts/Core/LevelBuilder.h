@@ -14,9 +14,10 @@
 
 namespace Velmora::Corvanth::Core {
 
-// Builds the board once, on the gameplay scene's first frame: loads the level named by CurrentLevel,
-// restores the stored snapshot or deals the level's ids at random, then runs coverage, dimming,
-// camera fit and background.
+// Builds the board once, on the gameplay scene's first frame: loads the layout that CurrentLevel plays,
+// restores the stored snapshot when it can be finished or deals the level's ids at random, then runs
+// coverage, dimming, camera fit and background. A restored board and tray that are both empty are a
+// won level: the win popup opens.
 class LevelBuilder : public platform::Component {
   public:
     using LayerParents = std::map<int, platform::Ref<platform::Object>>;
@@ -53,6 +54,8 @@ class LevelBuilder : public platform::Component {
     void OnFirstFrame() override { BuildLevel(); }
 
   private:
+    // Rebuilds the board from the snapshot with saves held, finishes the setup and saves once.
+    void Restore(GameStateManager& state, const GameStateManager::SaveData& data);
     // Whether the references, the template and the icon set allow a build; logs what is missing.
     bool CanBuild() const;
     const platform::Template& ChosenTemplate() const;

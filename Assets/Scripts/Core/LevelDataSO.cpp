@@ -113,4 +113,21 @@ std::shared_ptr<LevelDataSO> LevelDataSO::LoadResource(const std::string& resour
     return level;
 }
 
+int LevelDataSO::ShippedLevelCount() {
+    int count = 0;
+    while (platform::Resources::Find(fmt::format("Levels/Level_{}", count + 1), {".json"}))
+        ++count;
+    return count;
+}
+
+int LevelDataSO::LayoutNumber(int level) {
+    if (level < 1) return 1;
+    const int count = ShippedLevelCount();
+    return count == 0 || level <= count ? level : (level - 1) % count + 1;
+}
+
+std::shared_ptr<LevelDataSO> LevelDataSO::LoadForLevel(int level) {
+    return platform::Resources::Load<LevelDataSO>(fmt::format("Levels/Level_{}", LayoutNumber(level)));
+}
+
 }  // namespace Velmora::Corvanth::Core

@@ -3,6 +3,7 @@
 #include <string>
 #include <variant>
 
+#include "platform/math.h"
 #include "platform/prefs.h"
 #include "platform/vibration.h"
 #include "platform/world.h"
@@ -138,7 +139,13 @@ void AudioManager::SaveSettings() {
 
 void AudioManager::VibrateLight() {
     if (VibrationMuted()) return;
-    if (!TryAndroidVibration()) platform::Vibration::Vibrate();
+    bool vibrated = false;
+    try {
+        vibrated = TryAndroidVibration();
+    } catch (...) {
+        // A bridge that throws has failed like one that refuses: the generic vibration stands in.
+    }
+    if (!vibrated) platform::Vibration::Vibrate();
 }
 
 bool AudioManager::BGMMuted() const {
@@ -160,20 +167,22 @@ void AudioManager::SetSFXMuted(bool muted) {
 }
 
 float AudioManager::BGMVolume() const {
-    return Prefs::GetFloat(BGM_VOL_KEY, 0.7f);
+    return platform::math::Clamp01(Prefs::GetFloat(BGM_VOL_KEY, 0.7f));
 }
 
 void AudioManager::SetBGMVolume(float volume) {
+    volume = platform::math::Clamp01(volume);
     if (bgmSource_) bgmSource_->SetVolume(volume);
     Prefs::SetFloat(BGM_VOL_KEY, volume);
     Prefs::Save();
 }
 
 float AudioManager::SFXVolume() const {
-    return Prefs::GetFloat(SFX_VOL_KEY, 1.0f);
+    return platform::math::Clamp01(Prefs::GetFloat(SFX_VOL_KEY, 1.0f));
 }
 
 void AudioManager::SetSFXVolume(float volume) {
+    volume = platform::math::Clamp01(volume);
     if (sfxSource_) sfxSource_->SetVolume(volume);
     Prefs::SetFloat(SFX_VOL_KEY, volume);
     Prefs::Save();

@@ -38,10 +38,11 @@ class AudioManager : public platform::Component {
     void PlayLose();
     void PlayPowerup();
     void SaveSettings();
-    // A light 20 ms vibration through the Android vibrator, else the generic device vibration.
+    // A light 20 ms vibration through the Android vibrator, else (the bridge failing or throwing) the
+    // generic device vibration.
     void VibrateLight();
 
-    // Every setter writes its key and saves the store at once.
+    // Every setter writes its key and saves the store at once. Volumes are taken to [0, 1], as heard.
     bool BGMMuted() const;
     void SetBGMMuted(bool muted);
     bool SFXMuted() const;

@@ -1,5 +1,7 @@
 #include "Assets/Scripts/Managers/LevelProgress.h"
 
+#include <algorithm>
+
 #include "platform/math.h"
 #include "platform/prefs.h"
 
@@ -8,19 +10,20 @@ namespace Velmora::Corvanth::Managers {
 using platform::Prefs;
 
 int LevelProgress::CurrentLevel() {
-    return Prefs::GetInt(CURRENT_LEVEL_KEY, 1);
+    return std::max(1, Prefs::GetInt(CURRENT_LEVEL_KEY, 1));
 }
 
 int LevelProgress::MaxUnlockedLevel() {
-    return Prefs::GetInt(MAX_UNLOCKED_LEVEL_KEY, 1);
+    return std::max(1, Prefs::GetInt(MAX_UNLOCKED_LEVEL_KEY, 1));
 }
 
 void LevelProgress::ApplyWinProgression() {
-    int next = platform::math::SaturatingAdd(CurrentLevel(), 1);
-    int max = MaxUnlockedLevel();
-    if (next <= max) return;
-    Prefs::SetInt(PREVIOUS_MAX_UNLOCKED_LEVEL_KEY, max);
-    Prefs::SetInt(MAX_UNLOCKED_LEVEL_KEY, next);
+    const int next = platform::math::SaturatingAdd(CurrentLevel(), 1);
+    const int max = MaxUnlockedLevel();
+    if (next > max) {
+        Prefs::SetInt(PREVIOUS_MAX_UNLOCKED_LEVEL_KEY, max);
+        Prefs::SetInt(MAX_UNLOCKED_LEVEL_KEY, next);
+    }
     Prefs::Save();
 }
 

@@ -2,17 +2,19 @@
 
 namespace Velmora::Corvanth::Managers {
 
-// The three level progress keys and the rule a win applies to them.
+// The three level progress keys and the rule a win applies to them. All arithmetic saturates.
 struct LevelProgress {
     static constexpr const char* CURRENT_LEVEL_KEY = "CurrentLevel";
     static constexpr const char* MAX_UNLOCKED_LEVEL_KEY = "MaxUnlockedLevel";
     static constexpr const char* PREVIOUS_MAX_UNLOCKED_LEVEL_KEY = "PreviousMaxUnlockedLevel";
 
+    // Stored numbers below 1 read as 1.
     static int CurrentLevel();
     static int MaxUnlockedLevel();
 
     // Unlocks the level after CurrentLevel when that is higher than the stored maximum, keeping the
-    // old maximum as the previous one, and flushes the store. Writes nothing otherwise.
+    // old maximum as the previous one. Flushes the store either way, so that what the win changed
+    // with it (the deleted snapshot) reaches storage at once.
     static void ApplyWinProgression();
     // CurrentLevel + 1, flushed.
     static void AdvanceCurrentLevel();

@@ -28,6 +28,7 @@ void WinLosePanelManager::OnFirstFrame() {
     int level = LevelProgress::CurrentLevel();
     auto self = SelfRef(this);
     if (isWinPanel) {
+        // One flush carries the deletion and the unlock, so a kill at the popup strands nothing.
         ClearSnapshot();
         LevelProgress::ApplyWinProgression();
         if (titleText) titleText->SetText(fmt::format("Level {} Cleared", level));
