@@ -175,6 +175,8 @@ int RunHeadless(const Options& o, const std::filesystem::path& storePath) {
     long long frames = o.frames.value_or(60);
     for (long long i = 0; i < frames && !world.quitRequested(); ++i)
         world.Frame();
+    // The network's thread stops before the world, whose objects its callbacks reach, goes.
+    session.adNetwork.Shutdown();
     return 0;
 }
 
@@ -202,6 +204,8 @@ int RunWindowed(const Options& o, const std::filesystem::path& storePath) {
         world.Frame();
         if (last) break;
     }
+    // The network's thread stops before the world, whose objects its callbacks reach, goes.
+    session.adNetwork.Shutdown();
     return 0;
 }
 

@@ -182,10 +182,7 @@ struct OfflineAdNetwork::Core : std::enable_shared_from_this<Core> {
         {
             std::lock_guard lock(mutex);
             if (shutdown) return;
-            if (!workerStarted) {
-                std::thread(Work, shared_from_this()).detach();
-                workerStarted = true;
-            }
+            if (!worker.joinable()) worker = std::thread(Work, shared_from_this());
             auto due = Clock::now();
             auto delay = std::chrono::duration_cast<Clock::duration>(
                 std::chrono::duration<double>(std::max(0.0, script.callbackDelay)));
@@ -236,7 +233,8 @@ struct OfflineAdNetwork::Core : std::enable_shared_from_this<Core> {
     std::multimap<Clock::time_point, Step> pending;
     bool running = false;
     bool shutdown = false;
-    bool workerStarted = false;
+    // Started by the first callback handed to it; joined or let go when the network stops.
+    std::thread worker;
 };
 
 namespace {
@@ -360,14 +358,32 @@ OfflineAdNetwork::OfflineAdNetwork(Presentation presentation) : core_(std::make_
 OfflineAdNetwork::~OfflineAdNetwork() {
     if (Current() == this) SetCurrent(nullptr);
     if (renderHook_) RenderHooks::Remove(renderHook_);
+    std::thread worker = Stop();
+    // A callback still running keeps the worker (and the state it shares) alive until it returns.
+    if (worker.joinable()) worker.detach();
+}
+
+std::thread OfflineAdNetwork::Stop() {
     decltype(core_->pending) dropped;
+    std::thread worker;
     {
         std::lock_guard lock(core_->mutex);
         core_->shutdown = true;
         dropped.swap(core_->pending);
+        worker.swap(core_->worker);
     }
     core_->wake.notify_all();
     core_->showing.reset();
+    return worker;
+}
+
+void OfflineAdNetwork::Shutdown() {
+    std::thread worker = Stop();
+    if (!worker.joinable()) return;
+    if (worker.get_id() == std::this_thread::get_id())
+        worker.detach();
+    else
+        worker.join();
 }
 
 void OfflineAdNetwork::Initialize(std::function<void(const AdInitStatus&)> onComplete) {

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/input.h"
@@ -111,8 +112,8 @@ class AdNetwork {
                                   AdLoadCallback<InterstitialAd> onLoaded) = 0;
     virtual void LoadRewarded(const std::string& adUnitId, const AdRequest& request,
                               AdLoadCallback<RewardedAd> onLoaded) = 0;
-    // The backend offers each frame's pointer first; a full-screen ad that is up takes it
-    // (returns true), so the game sees an idle pointer.
+    // The world offers each frame's pointer first; a full-screen ad that is up takes it (returns
+    // true), so the game sees an idle pointer and no keys.
     virtual bool HandlePointer(const InputFrame&, const ScreenState&) { return false; }
 
     // The network the game talks to; nullptr while none is installed.
@@ -187,6 +188,10 @@ class OfflineAdNetwork : public AdNetwork {
     std::vector<std::string> calls() const;
     // Blocks until every callback already scheduled has been delivered (not from a callback).
     void Flush();
+    // Stops for good: callbacks not yet delivered are dropped, and the worker is joined once the
+    // callback it may be running has returned, so nothing the callbacks reach is used afterwards.
+    // Later calls deliver nothing.
+    void Shutdown();
 
     // The card on screen, if any (card mode). Its clock is the world's real time.
     std::optional<PlaceholderAdCard> card() const;
@@ -197,6 +202,9 @@ class OfflineAdNetwork : public AdNetwork {
     struct Core;
 
   private:
+    // Marks the network stopped, drops what is pending and hands over the worker.
+    std::thread Stop();
+
     std::shared_ptr<Core> core_;
     int renderHook_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <algorithm>
 
+#include "platform/ads.h"
 #include "platform/log.h"
 
 namespace platform {
@@ -65,6 +66,13 @@ void World::Frame() {
     deltaTime_ = real * timeScale_;
     gameTime_ += deltaTime_;
     realTime_ += real;
+    // A full-screen ad that is up takes the frame's pointer and keys.
+    if (AdNetwork* ads = AdNetwork::Current(); ads && ads->HandlePointer(input_, screen_)) {
+        input_.pointerPressed = input_.pointerReleased = input_.pointerHeld = false;
+        input_.otherButtonsPressed.clear();
+        input_.otherButtonsReleased.clear();
+        input_.keysPressed.clear();
+    }
 
     if (pointerHook_) pointerHook_();
     RunFirstFrameSteps();

@@ -24,6 +24,7 @@
 #include "platform/ui_canvas.h"
 #include "platform/ui_events.h"
 #include "platform/ui_widgets.h"
+#include "scenes/ad_template.h"
 #include "scenes/audio_template.h"
 #include "scenes/gameplay_popups.h"
 #include "scenes/powerup_bar.h"
@@ -203,6 +204,7 @@ void BuildGameplay() {
     Object::FindFirstOfType<Velmora::Corvanth::Managers::UIManager>()->gameplayUIElements.push_back(
         powerupBar);
     AddAudioManager();
+    AddAdManager();
     // After the builder: the view registers once the board is built, so a retry during the guided
     // triple guides it again.
     AddTutorialManager();

@@ -3,6 +3,7 @@
 #include "Assets/Scripts/Managers/HomeMenuManager.h"
 #include "Assets/Scripts/Managers/LevelBackgroundController.h"
 #include "platform/resources.h"
+#include "scenes/ad_template.h"
 #include "scenes/audio_template.h"
 #include "scenes/level_map.h"
 #include "scenes/tutorial_view.h"
@@ -17,6 +18,7 @@ using Velmora::Corvanth::Managers::LevelBackgroundController;
 void BuildHome() {
     AddPlainCamera({0.99f, 0.95f, 0.88f, 1});
     AddAudioManager();
+    AddAdManager();
     AddEventSystem();
     auto canvas = AddScreenCanvas("Canvas");
     auto background =

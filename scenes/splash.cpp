@@ -2,6 +2,7 @@
 
 #include "Assets/Scripts/Managers/SplashManager.h"
 #include "platform/ui_canvas.h"
+#include "scenes/ad_template.h"
 #include "scenes/audio_template.h"
 #include "scenes/ui_parts.h"
 
@@ -26,6 +27,7 @@ Ref<UIGroup> AddLogoGroup(Ref<Object> canvas, const std::string& name) {
 void BuildSplash() {
     AddPlainCamera(Color::Black());
     AddAudioManager();
+    AddAdManager();
     auto canvas = AddScreenCanvas("Canvas");
 
     auto studio = AddLogoGroup(canvas, "Studio Logo");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <future>
 #include <memory>
@@ -435,4 +437,59 @@ TEST(AdCardTest, CardDrawsLastWithItsCountdownThenTheCloseControl) {
     RecordingContext closable = drawLast();
     EXPECT_EQ(closable.texts.back(), "X");
     EXPECT_EQ(closable.fills.back(), PlaceholderAdCard::CloseControl(1080, 1920));
+}
+
+TEST(AdNetworkTest, ShutdownWaitsForTheRunningCallbackAndDeliversNothingMore) {
+    OfflineAdNetwork network;
+    auto j = std::make_shared<Journal>();
+    std::promise<void> entered;
+    std::atomic<bool> release{false};
+    network.Initialize([&](const AdInitStatus&) {
+        entered.set_value();
+        while (!release.load())
+            std::this_thread::yield();
+        j->Add("initialized");
+    });
+    network.LoadInterstitial("unit", {}, [j](auto, auto) { j->Add("pending load"); });
+    entered.get_future().wait();
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        release = true;
+    });
+    network.Shutdown();
+    EXPECT_EQ(j->Seen(), Events{"initialized"}) << "the running callback finished first";
+    releaser.join();
+    network.LoadRewarded("unit", {}, [j](auto, auto) { j->Add("late load"); });
+    network.Initialize([j](const AdInitStatus&) { j->Add("late init"); });
+    network.Flush();
+    EXPECT_EQ(j->Seen(), Events{"initialized"});
+}
+
+TEST(AdCardTest, WhileTheCardIsUpTheGameGetsNeitherPointerNorKeys) {
+    headless::TestWorld tw;
+    OfflineAdNetwork network(OfflineAdNetwork::Presentation::Card);
+    AdNetwork::SetCurrent(&network);
+    auto held = std::make_shared<Held>();
+    network.LoadInterstitial("unit", {}, [held](auto ad, auto) { held->interstitial = ad; });
+    network.Flush();
+
+    // A key, a right button, a press and a release, a frame each; true when the game saw any.
+    auto pressBoth = [&] {
+        bool seen = false;
+        tw.PressKey(Key::Digit1);
+        tw.OtherButtonDown({100, 100}, PointerButton::Right);
+        tw.PointerDown({100, 100});
+        tw.PointerUp({100, 100});
+        for (int i = 0; i < 4; ++i) {
+            tw.Step();
+            const InputFrame& input = tw.world().input();
+            seen |= input.pointerPressed || input.pointerReleased || input.pointerHeld ||
+                    !input.otherButtonsPressed.empty() || !input.keysPressed.empty();
+        }
+        return seen;
+    };
+    EXPECT_TRUE(pressBoth()) << "no card: the game gets its input";
+    held->interstitial->Show();
+    EXPECT_FALSE(pressBoth());
+    AdNetwork::SetCurrent(&tw.ads());
 }

@@ -2,18 +2,28 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "Assets/Scripts/Core/TileView.h"
+#include "Assets/Scripts/Managers/AudioManager.h"
 #include "Assets/Scripts/Managers/UIManager.h"
 #include "bench/bot/GreedyPlayer.h"
 #include "bench/bot/WindowClicks.h"
+#include "platform/ads.h"
+#include "platform/audio.h"
 #include "platform/prefs.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/ui_canvas.h"
 #include "platform/ui_widgets.h"
@@ -145,4 +155,86 @@ TEST(GameWindowTest, ClicksThroughTheWindowReachLevelThreeAndTheProgressSurvives
     ASSERT_TRUE(relaunched.OnScene("Home"));
     EXPECT_EQ(Object::FindActive("Level Text")->GetComponent<TextLabel>()->text(), "Level : 3");
     EXPECT_EQ(Prefs::GetInt("CurrentLevel"), 3);
+}
+
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool AnySound(const std::string& raw, size_t from, size_t to) {
+    for (size_t i = from & ~size_t{1}; i + 1 < std::min(to, raw.size()); i += 2) {
+        int16_t sample;
+        std::memcpy(&sample, raw.data() + i, 2);
+        if (sample != 0) return true;
+    }
+    return false;
+}
+
+bool MusicPlaying() {
+    auto audio = AudioManager::Instance();
+    return audio && audio->bgmSource()->isPlaying();
+}
+
+}  // namespace
+
+// The offline network's card between two levels, heard through SDL's disk driver.
+TEST(GameWindowTest, TheCardBetweenLevelsSilencesTheMusicAndItsCloseLoadsTheNextLevelOnce) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    TempDir dir;
+    const auto raw = dir / "out.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    auto mixer = std::make_unique<sdl::SdlMixer>();
+    Audio::SetListenerVolume(1);
+    Audio::SetOutput(mixer.get());
+    OfflineAdNetwork network(OfflineAdNetwork::Presentation::Card);
+    AdNetwork::SetCurrent(&network);
+    size_t quietFrom = 0, quietTo = 0;
+    {
+        WindowedGame game(dir / "prefs.json");
+        ASSERT_TRUE(game.open());
+        ASSERT_TRUE(game.OnScene("Home"));
+        game.ClickObject("Play Button");
+        ASSERT_TRUE(game.OnScene("Gameplay"));
+        ASSERT_TRUE(game.WinLevel());
+        ASSERT_TRUE(game.RunUntil([] { return NextButtonWired(); }, 5));
+        const auto& loads = game.world().sceneLoadRequests();
+        const size_t loadsBefore = loads.size();
+        game.ClickObject("Next Level Button");
+        ASSERT_TRUE(game.RunUntil([&] { return network.card().has_value(); }, 5));
+        EXPECT_TRUE(game.RunUntil([] { return !MusicPlaying(); }, 1)) << "the music pauses under the card";
+        // The win and click sounds die away; from then on the card is silent.
+        game.RunUntil([] { return false; }, 2);
+        quietFrom = std::filesystem::file_size(raw);
+        ASSERT_TRUE(game.RunUntil([&] { return network.card()->Closable(Time::RealTime()); }, 10));
+        quietTo = std::filesystem::file_size(raw);
+        EXPECT_EQ(loads.size(), loadsBefore) << "the next level waits for the card";
+        EXPECT_FALSE(MusicPlaying());
+
+        game.Click(PlaceholderAdCard::CloseControl(kWidth, kHeight).center());
+        ASSERT_TRUE(game.RunUntil(
+            [] {
+                auto ui = Managers::UIManager::Instance();
+                return ui && !ui->currentPopup;
+            },
+            5));
+        game.RunUntil([] { return false; }, 1);
+        EXPECT_FALSE(network.card());
+        EXPECT_EQ(loads.size(), loadsBefore + 1);
+        EXPECT_EQ(loads.back(), "Gameplay");
+        EXPECT_EQ(Prefs::GetInt("CurrentLevel"), 2);
+        EXPECT_TRUE(MusicPlaying());
+        network.Shutdown();
+    }
+    Audio::SetOutput(nullptr);
+    mixer.reset();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const std::string heard = ReadFile(raw);
+    ASSERT_GT(quietTo, quietFrom + 4096);
+    EXPECT_TRUE(AnySound(heard, 0, quietFrom)) << "music before the card";
+    EXPECT_FALSE(AnySound(heard, quietFrom, quietTo)) << "silence while the card is up";
+    EXPECT_TRUE(AnySound(heard, quietTo, heard.size())) << "music again once it closed";
 }

@@ -5,10 +5,12 @@
 
 #include "Assets/Scripts/Core/GameStateManager.h"
 #include "Assets/Scripts/UI/WinLosePanelManager.h"
+#include "manual_ad_network.h"
 #include "platform/headless/test_world.h"
 #include "platform/ui_canvas.h"
 #include "platform/ui_widgets.h"
 #include "played_sounds.h"
+#include "scenes/ad_template.h"
 #include "scenes/audio_template.h"
 
 using namespace platform;
@@ -172,4 +174,23 @@ TEST_F(WinLosePanelTest, EachButtonWaitsAThirdOfARealSecondThenLoadsItsSceneOnce
         EXPECT_EQ(tw.prefs().HasKey("Corvanth_SaveState"), c.snapshotAfter);
         tw.Step();
     }
+}
+
+TEST_F(WinLosePanelTest, NextLevelWaitsForTheInterstitialToCloseThenLoadsOnce) {
+    ManualAdNetwork network;
+    auto ads = scenes::AddAdManager();
+    tw.Step();
+    auto ad = network.FillInterstitial();
+    tw.Step();
+    OpenPanel(true);
+    auto loads = Loads();
+    Named("NextButton")->onClick.Invoke();
+    tw.StepSeconds(0.35);
+    EXPECT_TRUE(ad->shown);
+    EXPECT_EQ(Loads(), loads) << "the level waits for the ad";
+    ad->Opened();
+    ad->Closed();
+    tw.Step(3);
+    ASSERT_EQ(Loads(), loads + 1);
+    EXPECT_EQ(LastLoad(), "Gameplay");
 }

@@ -10,6 +10,7 @@ TestWorld::TestWorld(Options options) {
     prefs_ = std::make_unique<PreferenceStore>(options.prefsFile);
     Prefs::SetCurrent(prefs_.get());
     AdNetwork::SetCurrent(&ads_);
+    ads_.script().inlineCallbacks = true;
     backend_.frameTime = options.frameTime;
     SetScreenSize(options.width, options.height);
     world_ = std::make_unique<World>(&backend_);
@@ -18,6 +19,7 @@ TestWorld::TestWorld(Options options) {
 }
 
 TestWorld::~TestWorld() {
+    ads_.Shutdown();
     world_.reset();
     if (Prefs::Current() == prefs_.get()) Prefs::SetCurrent(nullptr);
     Log::SetEcho(true);

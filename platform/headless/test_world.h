@@ -55,7 +55,9 @@ class TestWorld {
     void SetSafeArea(Rect area) { backend_.safeArea = area; }
 
     PreferenceStore& prefs() { return *prefs_; }
-    // The scripted offline ad network, installed as the current one.
+    // The scripted offline ad network, installed as the current one. It calls back inline, on the
+    // main thread, so scenes see the same ad events on every run; a test that wants the network's
+    // own thread turns `inlineCallbacks` off. It stops before the world goes.
     OfflineAdNetwork& ads() { return ads_; }
 
     const Log::Capture& logs() const { return logs_; }

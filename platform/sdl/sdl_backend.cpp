@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <optional>
 
-#include "platform/ads.h"
 #include "platform/log.h"
 
 namespace platform::sdl {
@@ -129,8 +128,6 @@ double SdlBackend::BeginFrame(InputFrame& input, ScreenState& screen) {
     input.pointerPosition = position_;
     input.pointerIsTouch = touchActive_;
     screen.safeArea = InsetSafeArea(screen.width, screen.height, safeInsetTop_, safeInsetBottom_);
-    if (AdNetwork* ads = AdNetwork::Current(); ads && ads->HandlePointer(input, screen))
-        input.pointerPressed = input.pointerReleased = input.pointerHeld = false;
 
     Uint64 now = SDL_GetPerformanceCounter();
     double dt = static_cast<double>(now - lastTicks_) / static_cast<double>(SDL_GetPerformanceFrequency());

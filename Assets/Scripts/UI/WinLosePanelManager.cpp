@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "Assets/Scripts/Core/GameStateManager.h"
+#include "Assets/Scripts/Managers/AdManager.h"
 #include "Assets/Scripts/Managers/LevelProgress.h"
 #include "Assets/Scripts/UI/ButtonNameWords.h"
 #include "Assets/Scripts/UI/ClickFeedback.h"
@@ -80,7 +81,11 @@ Routine WinLosePanelManager::LoadNextLevelRoutine() {
     co_await WaitRealSeconds{kButtonDelay};
     LevelProgress::AdvanceCurrentLevel();
     Time::SetTimeScale(1.0f);
-    SceneManager::LoadScene("Gameplay");
+    auto loadNext = [] { SceneManager::LoadScene("Gameplay"); };
+    if (auto ads = Managers::AdManager::Instance())
+        ads->ShowInterstitialIfDue(loadNext);
+    else
+        loadNext();
 }
 
 Routine WinLosePanelManager::RetryRoutine() {
