@@ -175,7 +175,9 @@ void BuildGameplay() {
     fitter->padding = 2.0f;
     // The power-up bar sits between the tray and the board.
     fitter->trayScreenPercentY = 0.11f;
-    fitter->gridScreenPercentY = 0.58f;
+    fitter->gridScreenPercentY = 0.595f;
+    // Between the top bar and the power-up bar, also on 3:4 tablets.
+    fitter->boardHeightScreenPercent = 0.53f;
 
     auto grid = Object::Create("GridManager")->AddComponent<GridManager>();
     Object::Create("GameStateManager")->AddComponent<GameStateManager>();

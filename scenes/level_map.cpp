@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ using Velmora::Corvanth::Managers::LevelSelectionManager;
 namespace {
 
 constexpr int kLevels = 30;
+constexpr int kLevelsPerGroup = 5;
 constexpr int kRegions = 7;
 // A region is one background picture, 1080 x 1920 reference pixels.
 constexpr Vec2 kRegionSize{1080, 1920};
@@ -36,6 +38,7 @@ constexpr float kPathStep = 58;
 // Path dots keep this far from a node's centre.
 constexpr float kPathClearance = 120;
 constexpr float kHeaderHeight = 200;
+constexpr float kSeamHeight = 360;
 constexpr Vec2 kBottom{0.5f, 0};
 constexpr Vec2 kCentre{0.5f, 0.5f};
 
@@ -45,10 +48,6 @@ Vec2 NodeCentre(int i) {
             kFirstNodeY + kNodeSpacingY * static_cast<float>(i)};
 }
 
-int RegionOf(int i) {
-    return static_cast<int>(NodeCentre(i).y / kRegionSize.y);
-}
-
 Ref<Image> AddPicture(Ref<Object> parent, const std::string& name, const std::string& sprite, Vec2 position,
                       Vec2 size) {
     auto image = AddImage(parent, name, sprite, kCentre, position, size);
@@ -56,8 +55,8 @@ Ref<Image> AddPicture(Ref<Object> parent, const std::string& name, const std::st
     return image;
 }
 
-// Dots from node i - 1 to node i, drawn in node i's region (positions relative to that region).
-void AddPathDots(Ref<Object> region, int i, float regionBottom) {
+// Dots from node i - 1 to node i, clear of both nodes.
+void AddPathDots(Ref<Object> path, int i) {
     const Vec2 from = NodeCentre(i - 1), to = NodeCentre(i);
     const Vec2 d = to - from;
     const float length = std::hypot(d.x, d.y);
@@ -65,18 +64,15 @@ void AddPathDots(Ref<Object> region, int i, float regionBottom) {
     for (int s = 0; s <= steps; ++s) {
         const float along =
             kPathClearance + (length - 2 * kPathClearance) * (steps ? float(s) / steps : 0.5f);
-        const Vec2 p = from + d * (along / length);
-        auto dot = AddImage(region, "Path Dot", "Sprites/Map/map_path_dot", kBottom,
-                            {p.x, p.y - regionBottom}, {40, 40});
-        dot->raycastTarget = false;
+        AddImage(path, "Path Dot", "Sprites/Map/map_path_dot", kBottom, from + d * (along / length), {40, 40})
+            ->raycastTarget = false;
     }
 }
 
 // One level node: a clear hit area on the node itself, so every press on it reaches its LevelButton,
 // with the shine, the faces and the number as pictures that take no presses.
-void AddNode(Ref<Object> region, int i, float regionBottom) {
-    const Vec2 c = NodeCentre(i);
-    auto node = AddRect(region, fmt::format("Level Button ({})", i + 1), kBottom, {c.x, c.y - regionBottom},
+void AddNode(Ref<Object> group, int i) {
+    auto node = AddRect(group, fmt::format("Level Button ({})", i + 1), kBottom, NodeCentre(i),
                         {kNodeSize, kNodeSize});
     node->object().AddComponent<Image>()->SetColor(Color::Clear());
     AddPicture(node->objectRef(), "Radial Shine", "Sprites/Map/node_shine", {0, kFaceLift},
@@ -91,21 +87,35 @@ void AddNode(Ref<Object> region, int i, float regionBottom) {
         ->shadow = true;
 }
 
+// A layer of the content that covers all of it, so its children are placed in content coordinates.
+Ref<Object> AddLayer(Ref<Object> content, const std::string& name) {
+    auto layer = EnsureUIRect(*Object::Create(name, content));
+    layer->StretchToParent();
+    return layer->objectRef();
+}
+
+// Back to front: the ground (one background picture per region, soft seams between them, taking the
+// drags that scroll the map), the path, then the nodes in groups "Image (k)" of five levels.
 Ref<Object> BuildContent(Ref<Object> viewport) {
     auto content = AddRect(viewport, "Content", kBottom, {0, 0},
                            {kRegionSize.x, kRegionSize.y * static_cast<float>(kRegions)});
     content->SetPivot(kBottom);
     content->SetAnchoredPosition({0, 0});
-    for (int k = 0; k < kRegions; ++k) {
-        const float bottom = kRegionSize.y * static_cast<float>(k);
-        auto region = AddImage(content->objectRef(), fmt::format("Image ({})", k + 1),
-                               fmt::format("Backgrounds/bg_{}", k + 1), kBottom, {0, 0}, kRegionSize);
-        region->rectTransform()->SetPivot(kBottom);
-        region->rectTransform()->SetAnchoredPosition({0, bottom});
-        for (int i = 1; i < kLevels; ++i)
-            if (RegionOf(i) == k) AddPathDots(region->objectRef(), i, bottom);
-        for (int i = 0; i < kLevels; ++i)
-            if (RegionOf(i) == k) AddNode(region->objectRef(), i, bottom);
+    auto ground = AddLayer(content->objectRef(), "Ground");
+    for (int k = 0; k < kRegions; ++k)
+        AddImage(ground, fmt::format("Region ({})", k + 1), fmt::format("Backgrounds/bg_{}", k + 1), kBottom,
+                 {0, kRegionSize.y * (static_cast<float>(k) + 0.5f)}, kRegionSize);
+    for (int k = 1; k < kRegions; ++k)
+        AddImage(ground, "Seam", "Sprites/Map/map_seam", kBottom, {0, kRegionSize.y * static_cast<float>(k)},
+                 {kRegionSize.x, kSeamHeight})
+            ->raycastTarget = false;
+    auto path = AddLayer(content->objectRef(), "Path");
+    for (int i = 1; i < kLevels; ++i)
+        AddPathDots(path, i);
+    for (int k = 0; k * kLevelsPerGroup < kLevels; ++k) {
+        auto group = AddLayer(content->objectRef(), fmt::format("Image ({})", k + 1));
+        for (int i = k * kLevelsPerGroup; i < std::min(kLevels, (k + 1) * kLevelsPerGroup); ++i)
+            AddNode(group, i);
     }
     return content->objectRef();
 }

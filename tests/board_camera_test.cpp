@@ -65,6 +65,17 @@ TEST_F(CameraFitTest, WidthOrHeightDecidesTheSize) {
     EXPECT_NEAR((TrayY() - (CameraPosition().y - s)) / (2 * s), 0.85f, 1e-5f);
 }
 
+// A board may fill at most its share of the screen height; the default share of 1 never binds.
+TEST_F(CameraFitTest, TheHeightShareBindsOnlyWhenSet) {
+    Span(0, 0, 5, 7);
+    fitter->boardHeightScreenPercent = 0.5f;
+    fitter->FocusOnBoard();
+    EXPECT_NEAR(camera->orthographicSize(), 8, 1e-4f);
+    fitter->boardHeightScreenPercent = 0.9f;
+    fitter->FocusOnBoard();
+    EXPECT_NEAR(camera->orthographicSize(), 7.1111f, 1e-4f);
+}
+
 TEST_F(CameraFitTest, SwitchesKeepSizeOrPositionAndStillWriteTheAnchor) {
     Span(0, 0, 5, 7);
     fitter->autoScale = false;

@@ -11,6 +11,7 @@
 #include "platform/prefs.h"
 #include "platform/render2d.h"
 #include "platform/resources.h"
+#include "platform/ui_rect.h"
 #include "scenes/scenes.h"
 
 using namespace Velmora::Corvanth::Core;
@@ -32,12 +33,28 @@ std::pair<float, float> BoardBand(const platform::Camera& camera) {
     return {low, high};
 }
 
+// Lowest and highest screen fractions that the UI rectangles of `root` and its descendants cover.
+std::pair<float, float> UIBand(const std::string& root, const platform::Camera& camera) {
+    float low = 1, high = 0;
+    auto object = Object::FindActive(root);
+    if (!object) return {low, high};
+    for (const auto& rect : object->GetComponentsInDescendants<platform::UIRect>(false)) {
+        for (const auto& corner : rect->GetWorldCorners()) {
+            const float f = camera.WorldToScreenPoint(corner).y / platform::Screen::Height();
+            low = std::min(low, f);
+            high = std::max(high, f);
+        }
+    }
+    return {low, high};
+}
+
 }  // namespace
 
-// Every shipped level builds in the gameplay scene and is framed between the top bar (top 10 %) and
-// the tray with the power-up bar (bottom 25 %), on both reference screen sizes.
+// Every shipped level builds in the gameplay scene and is framed between the top bar and the
+// power-up bar above the tray, on every portrait shape from 3:4 tablets to 9:21 phones.
 TEST(GameplaySceneTest, EveryShippedLevelBuildsFramedBetweenTopBarAndTray) {
-    for (auto [w, h] : {std::pair{1080, 1920}, std::pair{540, 960}}) {
+    for (auto [w, h] : {std::pair{1080, 1920}, std::pair{540, 960}, std::pair{1080, 2400},
+                        std::pair{768, 1024}, std::pair{600, 800}}) {
         for (int n = 1; platform::Resources::Find("Levels/Level_" + std::to_string(n), {".json"}); ++n) {
             platform::headless::TestWorld::Options options;
             options.width = w;
@@ -56,9 +73,13 @@ TEST(GameplaySceneTest, EveryShippedLevelBuildsFramedBetweenTopBarAndTray) {
             EXPECT_TRUE(std::any_of(grid->GetActiveTiles().begin(), grid->GetActiveTiles().end(),
                                     [](const auto& t) { return t->isClickable; }))
                 << n;
-            const auto [low, high] = BoardBand(*platform::Camera::Main());
-            EXPECT_GE(low, 0.25f) << "level " << n << " at " << w << "x" << h;
-            EXPECT_LE(high, 0.90f) << "level " << n << " at " << w << "x" << h;
+            const auto& camera = *platform::Camera::Main();
+            const auto [low, high] = BoardBand(camera);
+            const float topBar = UIBand("Canvas/TopBar", camera).first;
+            const float bottomBars =
+                std::max(UIBand("Canvas/PowerupBar", camera).second, UIBand("Canvas/Tray", camera).second);
+            EXPECT_GE(low, bottomBars) << "level " << n << " at " << w << "x" << h;
+            EXPECT_LE(high, topBar) << "level " << n << " at " << w << "x" << h;
             for (const auto& e : tw.logs().Entries())
                 EXPECT_NE(e.level, platform::LogLevel::Error) << n << ": " << e.text;
         }

@@ -103,6 +103,8 @@ class LevelBackgroundContentTest : public LevelBackgroundTest {
         dir.Write("Levels/Level_3.json",
                   R"({"levelName": "Level 3", "tiles": [], "backgroundImage": "Sprites/own"})");
         dir.Write("Levels/Level_4.json", R"({"levelName": "Level 4", "tiles": []})");
+        dir.Write("Levels/Level_1.json", R"({"levelName": "Level 1", "tiles": []})");
+        dir.Write("Levels/Level_2.json", R"({"levelName": "Level 2", "tiles": []})");
         Resources::SetRoot(dir.Path());
         fallback = Resources::Load<Sprite>("Sprites/own");
     }
@@ -117,6 +119,18 @@ TEST_F(LevelBackgroundContentTest, TheLevelsOwnPictureWinsOverItsBand) {
     EXPECT_EQ(renderer->sprite(), Resources::Load<Sprite>("Sprites/own"));
     EXPECT_EQ(Log(), "<color=cyan>[Background]</color> Level 3 → Using LevelDataSO custom background");
     EXPECT_FLOAT_EQ(image->GetComponent<AspectRatioFitter>()->aspectRatio, 1.5f);
+}
+
+TEST_F(LevelBackgroundContentTest, ANumberPastTheLastLevelTakesThePictureOfTheLayoutItPlays) {
+    // Four layouts: level 7 plays layout 3, level 8 layout 4; the band follows the number.
+    tw.prefs().SetInt("CurrentLevel", 7);
+    Run();
+    EXPECT_EQ(renderer->sprite(), Resources::Load<Sprite>("Sprites/own"));
+    EXPECT_EQ(Log(), "<color=cyan>[Background]</color> Level 7 → Using LevelDataSO custom background");
+    tw.prefs().SetInt("CurrentLevel", 8);
+    Run();
+    EXPECT_EQ(tw.logs().Entries()[0].text,
+              "[LevelBackgroundController] Could not find 'Backgrounds/bg_2'. Using fallback.");
 }
 
 TEST_F(LevelBackgroundContentTest, AMissingBandPictureFallsBackWithAWarning) {

@@ -19,6 +19,7 @@
 #include "platform/ui_canvas.h"
 #include "platform/ui_rect.h"
 #include "platform/ui_widgets.h"
+#include "scenes/ad_template.h"
 #include "scenes/audio_template.h"
 #include "scenes/scenes.h"
 #include "temp_dir.h"
@@ -52,6 +53,10 @@ std::vector<std::string> UseLines(const Log::Capture& logs) {
         if (line.find("Powerup Activated") != std::string::npos) out.push_back(line);
     return out;
 }
+
+const std::string kRewardLine = "<color=green>[PowerupManager]</color> Ad watched! Granting 1x Undo.";
+const std::string kNoRewardLine =
+    "<color=orange>[PowerupManager]</color> Ad was closed early or failed to load. No Undo granted.";
 
 const std::string kUndoLine = "<color=green>Powerup Activated: UNDO</color>";
 const std::string kShuffleLine = "<color=green>Powerup Activated: SHUFFLE</color>";
@@ -244,6 +249,80 @@ TEST_F(PowerupTest, WithoutABoardTheManagerSwitchesItselfOffAndTouchesNothing) {
     tw.Step();
     manager->undoButton->onClick.Invoke();
     EXPECT_EQ(PowerupLines(tw.logs()).size(), 1u);
+}
+
+// With no use left the undo goes through a rewarded ad of the offline network, scripted to reward
+// before it closes.
+class PowerupAdTest : public PowerupTest {
+  protected:
+    void OpenWithAds(bool fill) {
+        tw.ads().script().fill = fill;
+        scenes::AddAdManager();
+        Add("ab");
+        Open();
+        manager->GrantUndo(-1);
+        SettleAds();
+        tw.ClearLogs();
+    }
+    // Lets the network's worker deliver and the ad service run what it queued.
+    void SettleAds() {
+        for (int i = 0; i < 3; ++i) {
+            tw.ads().Flush();
+            tw.Step();
+        }
+    }
+    int Shows() {
+        int n = 0;
+        for (const auto& call : tw.ads().calls())
+            n += call.starts_with("show rewarded");
+        return n;
+    }
+};
+
+TEST_F(PowerupAdTest, AWatchedAdAppliesThePowerUpOnceAndTheWarningStillFollowsTheClose) {
+    OpenWithAds(true);
+    manager->OnUndoClicked();
+    EXPECT_EQ(Shows(), 1);
+    SettleAds();
+    EXPECT_EQ(Tray(), "a") << "applied once";
+    EXPECT_EQ(StoredCounts()[0], 0);
+    EXPECT_EQ(Labels()[0], "0");
+    EXPECT_EQ(PowerupLines(tw.logs()), (std::vector<std::string>{kRewardLine, kUndoLine, kNoRewardLine}));
+}
+
+TEST_F(PowerupAdTest, WithNoAdReadyOnlyTheWarningComesAndNothingIsApplied) {
+    OpenWithAds(false);
+    manager->OnUndoClicked();
+    EXPECT_EQ(PowerupLines(tw.logs()), std::vector<std::string>{kNoRewardLine})
+        << "at once, inside the request";
+    SettleAds();
+    EXPECT_EQ(Tray(), "ab");
+    EXPECT_EQ(Shows(), 0);
+}
+
+// A second show would replace the showing ad and drop its reward.
+TEST_F(PowerupAdTest, ARequestWhileTheRewardedAdShowsIsIgnored) {
+    OpenWithAds(true);
+    tw.ads().script().callbackDelay = 0.2;
+    manager->OnUndoClicked();
+    const Counts before = StoredCounts();
+    manager->OnShuffleClicked();
+    manager->OnUndoClicked();
+    EXPECT_EQ(StoredCounts(), before);
+    EXPECT_EQ(Shows(), 1);
+    SettleAds();
+    EXPECT_EQ(Tray(), "a");
+    EXPECT_EQ(PowerupLines(tw.logs()), (std::vector<std::string>{kRewardLine, kUndoLine, kNoRewardLine}));
+}
+
+TEST_F(PowerupAdTest, ARewardArrivingAfterTheManagerIsGoneAppliesNothing) {
+    OpenWithAds(true);
+    tw.ads().script().callbackDelay = 0.2;
+    manager->OnUndoClicked();
+    Object::DestroyImmediate(manager->objectRef());
+    SettleAds();
+    EXPECT_EQ(Tray(), "ab");
+    EXPECT_EQ(PowerupLines(tw.logs()), std::vector<std::string>{kNoRewardLine});
 }
 
 // While the board still moves a request would leave it broken: an undo during the shuffle's gather

@@ -31,7 +31,8 @@ void CameraAutoFitter::FocusOnBoard() {
         const float aspect = static_cast<float>(platform::Screen::Width()) / platform::Screen::Height();
         const float vertical = (height + padding) / 2;
         const float horizontal = (std::max(width, kMinBoardWidth) + padding) / 2 / aspect;
-        cam->SetOrthographicSize(std::max(vertical, horizontal));
+        const float share = height / 2 / std::max(boardHeightScreenPercent, 0.01f);
+        cam->SetOrthographicSize(std::max({vertical, horizontal, share}));
     }
     const float size = cam->orthographicSize();
     const platform::Vec3 current = transform().position();

@@ -17,6 +17,9 @@ class CameraAutoFitter : public platform::Component {
     // Screen-height fractions from the bottom.
     float trayScreenPercentY = 0.85f;
     float gridScreenPercentY = 0.4f;
+    // The most of the screen's height the board may fill; with the padding alone a tall board on a
+    // wide screen (a 3:4 tablet) would reach under the bars above and below it.
+    float boardHeightScreenPercent = 1.0f;
     bool autoPositionX = true;
     bool autoPositionY = true;
     bool autoScale = true;

@@ -28,8 +28,8 @@ void LevelBackgroundController::ApplyBackground() {
     const int n = useMaxUnlockedLevel ? LevelProgress::MaxUnlockedLevel() : LevelProgress::CurrentLevel();
     std::shared_ptr<Sprite> sprite;
     std::string source;
-    if (auto level = Resources::Load<Core::LevelDataSO>(fmt::format("Levels/Level_{}", n));
-        level && level->backgroundImage) {
+    // The asset the level plays (past the last shipped level, an earlier layout); the band follows n.
+    if (auto level = Core::LevelDataSO::LoadForLevel(n); level && level->backgroundImage) {
         sprite = level->backgroundImage;
         source = "LevelDataSO custom background";
     } else {

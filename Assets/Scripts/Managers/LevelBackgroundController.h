@@ -8,8 +8,8 @@
 
 namespace Velmora::Corvanth::Managers {
 
-// Gives a screen the background of a level: the level asset's own picture, else the picture of the
-// level's band of five, else the fallback. Acts once, at its first frame.
+// Gives a screen the background of a level: the own picture of the level asset it plays, else the
+// picture of the level's band of five, else the fallback. Acts once, at its first frame.
 class LevelBackgroundController : public platform::Component {
   public:
     // Unset targets are taken from the component's own object.

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "Assets/Scripts/Core/TileView.h"
+#include "Assets/Scripts/Managers/AdManager.h"
 #include "Assets/Scripts/Managers/AudioManager.h"
 #include "platform/log.h"
 #include "platform/math.h"
@@ -55,7 +56,7 @@ void PowerupManager::OnHintClicked() {
 }
 
 void PowerupManager::Request(const Powerup& powerup) {
-    if (BoardIsMoving()) return;
+    if (BoardIsMoving() || RewardedAdShowing()) return;
     const auto use = [this, fn = powerup.use] { (this->*fn)(); };
     if (powerup.count <= 0) {
         WatchAdForPowerup(powerup.name, use);
@@ -76,6 +77,11 @@ bool PowerupManager::BoardIsMoving() const {
     for (const auto& view : Object::FindAllOfType<Core::TileView>())
         if ((view->isMoving() || view->isDroppingIn()) && onBoard.count(view->Data().get())) return true;
     return false;
+}
+
+bool PowerupManager::RewardedAdShowing() {
+    const auto ads = AdManager::Instance();
+    return ads && ads->IsRewardedShowing();
 }
 
 void PowerupManager::GrantUndo(int amount) {
@@ -119,6 +125,22 @@ void PowerupManager::PlayPowerupSound() {
 }
 
 void PowerupManager::WatchAdForPowerup(const std::string& powerupName, std::function<void()> onSuccess) {
+    if (auto ads = AdManager::Instance()) {
+        // The reward applies nothing once the scene that asked for it is gone.
+        ads->ShowRewarded(
+            [self = SelfRef(this), powerupName, onSuccess = std::move(onSuccess)] {
+                if (!self) return;
+                Log::Info("<color=green>[PowerupManager]</color> Ad watched! Granting 1x " + powerupName +
+                          ".");
+                onSuccess();
+            },
+            [powerupName] {
+                Log::Warning(
+                    "<color=orange>[PowerupManager]</color> Ad was closed early or failed to load. No " +
+                    powerupName + " granted.");
+            });
+        return;
+    }
     Log::Info(
         fmt::format("<color=green>[PowerupManager]</color> AdManager missing, granting 1x {} automatically "
                     "(CPI Test Mode).",

@@ -58,6 +58,8 @@ class PowerupManager : public platform::Component {
     // While the board still moves (a shuffle, the drop-in, an undone tile flying back) a power-up
     // would leave tiles away from their places or icons that no longer match their ids.
     bool BoardIsMoving() const;
+    // A request now would replace the showing ad and drop its reward.
+    static bool RewardedAdShowing();
     void UseUndo();
     void UseShuffle();
     void UseHint();
