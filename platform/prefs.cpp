@@ -277,6 +277,7 @@ void PreferenceStore::DeleteAll() {
 }
 
 PreferenceStore::SaveResult PreferenceStore::Save() const {
+    saveRequested_ = false;
     if (path_.empty()) return {};
     const std::string text = WriteJson(ToJson(entries_));
     std::string temp = path_.string() + ".tmp-XXXXXX";
@@ -308,7 +309,13 @@ PreferenceStore::SaveResult PreferenceStore::Save() const {
         return failed;
     }
     SyncDirectory(path_);
+    ++fileWrites_;
     return {};
+}
+
+PreferenceStore::SaveResult PreferenceStore::SaveIfRequested() const {
+    if (!saveRequested_) return {};
+    return Save();
 }
 
 std::optional<PreferenceStore::Entries> PreferenceStore::ReadFile(const std::filesystem::path& path) {
@@ -377,6 +384,14 @@ void Prefs::DeleteKey(std::string_view key) {
 PreferenceStore::SaveResult Prefs::Save() {
     PreferenceStore* store = StoreForWrite();
     return store ? store->Save() : PreferenceStore::SaveResult{"no preference store is open"};
+}
+
+void Prefs::SaveAtEndOfFrame() {
+    if (PreferenceStore* store = StoreForWrite()) store->SaveAtEndOfFrame();
+}
+
+PreferenceStore::SaveResult Prefs::SaveIfRequested() {
+    return currentStore ? currentStore->SaveIfRequested() : PreferenceStore::SaveResult{};
 }
 
 std::filesystem::path Prefs::DefaultPath(const std::filesystem::path& dataDirOverride) {

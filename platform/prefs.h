@@ -50,6 +50,14 @@ class PreferenceStore {
     // Replaces the file atomically (temporary file, fsync, rename). On failure the error is logged,
     // the old file stays as it was and the result names the cause. A memory-only store saves trivially.
     SaveResult Save() const;
+    // Asks for one save at the end of the frame (the frame loop calls SaveIfRequested), so writes
+    // that come many times a frame, like a dragged slider's, cost one file write per frame.
+    void SaveAtEndOfFrame() { saveRequested_ = true; }
+    bool saveRequested() const { return saveRequested_; }
+    // The save asked for, if any; succeeds at once when none was asked for.
+    SaveResult SaveIfRequested() const;
+    // Files written so far.
+    int fileWrites() const { return fileWrites_; }
 
     // What the file at `path` holds; nothing when it is missing or not a valid store.
     static std::optional<Entries> ReadFile(const std::filesystem::path& path);
@@ -63,6 +71,9 @@ class PreferenceStore {
 
     std::filesystem::path path_;
     Entries entries_;
+    // A save clears the request, whoever asked for it: the file then holds every write.
+    mutable bool saveRequested_ = false;
+    mutable int fileWrites_ = 0;
 };
 
 // The store the game reads and writes. With no current store, reads give defaults and writes are
@@ -81,6 +92,9 @@ class Prefs {
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
     static PreferenceStore::SaveResult Save();
+    static void SaveAtEndOfFrame();
+    // Run by the frame loop once a frame, after everything else; succeeds without a store.
+    static PreferenceStore::SaveResult SaveIfRequested();
 
     // "prefs.json" in `dataDirOverride` (created when missing) or, when that is empty, in the
     // per-user data folder. Empty when the folder cannot be had (the error is logged).

@@ -5,6 +5,7 @@
 
 #include "platform/ads.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
 
 namespace platform {
 namespace {
@@ -86,6 +87,7 @@ void World::Frame() {
     ResumeRoutines(true);
     inEndOfFramePhase_ = false;
     RemoveDestroyed();
+    Prefs::SaveIfRequested();
 }
 
 void World::SetPhaseHook(FramePhase phase, std::function<void()> fn) {

@@ -42,7 +42,7 @@ enum class FramePhase { PointerEvents, Render };
 // One frame runs, in order: (1) a requested scene change, (2) time, input and screen,
 // (3) pointer events, (4) first-frame steps, (5) per-frame steps, (6) delayed invocations
 // and routine resumes, (7) late per-frame steps, (8) rendering, (9) end-of-frame resumes,
-// (10) deferred destruction.
+// (10) deferred destruction, (11) the preference store's save asked for during the frame.
 class World {
   public:
     explicit World(Backend* backend);

@@ -106,7 +106,8 @@ void BuildTray(Ref<Object> canvas) {
                 {106.0f + 148.0f * static_cast<float>(i), 220 - 107});
 }
 
-// The top bar with the progress bar, right of the pause button; the fill grows from the frame's left edge.
+// The top bar with the progress bar between the pause and the settings buttons; the fill grows from the
+// frame's left edge.
 Ref<platform::UIRect> BuildTopBar(Ref<Object> canvas) {
     auto bar = Object::Create("TopBar", canvas);
     auto rect = AddRect(bar, {0.5f, 1}, {0.5f, 1}, {1080, 200}, {0, 0});
@@ -114,10 +115,10 @@ Ref<platform::UIRect> BuildTopBar(Ref<Object> canvas) {
     rect->SetSizeDelta({0, 200});
     AddPicture(bar, "Sprites/UI/top_bar");
     auto frame = Object::Create("ProgressFrame", bar);
-    AddRect(frame, {0.5f, 0.5f}, {0.5f, 0.5f}, {700, 60}, {50, -30});
+    AddRect(frame, {0.5f, 0.5f}, {0.5f, 0.5f}, {600, 60}, {0, -30});
     AddPicture(frame, "Sprites/UI/progress_frame");
     auto fill = Object::Create("ProgressFill", frame);
-    auto fillRect = AddRect(fill, {0, 0.5f}, {0, 0.5f}, {700, 60}, {0, 0});
+    auto fillRect = AddRect(fill, {0, 0.5f}, {0, 0.5f}, {600, 60}, {0, 0});
     AddPicture(fill, "Sprites/UI/progress_fill");
     return fillRect;
 }

@@ -1,15 +1,22 @@
 #include "scenes/gameplay_popups.h"
 
 #include <string>
+#include <vector>
 
+#include "Assets/Scripts/Managers/EndGamePopup.h"
+#include "Assets/Scripts/Managers/PauseManager.h"
 #include "Assets/Scripts/Managers/UIManager.h"
 #include "Assets/Scripts/UI/WinLosePanelManager.h"
 #include "platform/template.h"
+#include "scenes/settings_popup.h"
 #include "scenes/ui_parts.h"
 
 namespace scenes {
 
 using namespace platform;
+using Velmora::Corvanth::Managers::EndGamePopup;
+using Velmora::Corvanth::Managers::PauseManager;
+using Velmora::Corvanth::Managers::StarSlot;
 using Velmora::Corvanth::Managers::UIManager;
 using Velmora::Corvanth::UI::WinLosePanelManager;
 
@@ -17,24 +24,79 @@ namespace {
 
 constexpr Vec2 kCentre{0.5f, 0.5f};
 constexpr float kDimmerAlpha = 0.6f;
-// The panel art's title band, y 11..168 of 1100, is centred 460 above the panel's centre.
-constexpr float kTitleY = 460;
-// Button rows inside the panel, top to bottom: three for the win and the pause, two for the loss.
+constexpr float kPanelWidth = 900;
+constexpr float kPanelHeight = 1100;
+// The panel art's title band, y 11..168 of 1100, is centred 89.5 of 1100 below the panel's top.
+constexpr float kTitleBandCentre = 89.5f / 1100;
+// Button rows inside the pause panel, top to bottom.
 constexpr float kRows[] = {60, -170, -400};
-constexpr float kTwoRows[] = {-45, -275};
+// The end-of-level panel is taller, for the stars and the score: its rows, three for the win and
+// two for the loss, and the places of the stars, the result line and the score line.
+constexpr float kEndPanelHeight = 1240;
+constexpr float kEndRows[] = {-40, -250, -460};
+constexpr float kEndTwoRows[] = {-120, -350};
+constexpr float kStarsY = 330;
+constexpr float kResultY = 200;
+constexpr float kScoreY = 112;
 
-// A full-screen popup root with the dimmer and the panel; returns the panel.
+}  // namespace
+
 Ref<Object> AddPopupFrame(Ref<Object> root, const std::string& title, const std::string& message,
-                          Ref<TextLabel>* titleLabel = nullptr) {
+                          Ref<TextLabel>* titleLabel, float panelHeight) {
     EnsureUIRect(*root)->StretchToParent();
     AddDimmer(root, kDimmerAlpha);
-    auto panel = AddImage(root, "Panel", "Sprites/UI/panel", kCentre, {0, 0}, {900, 1100})->objectRef();
+    auto panel =
+        AddImage(root, "Panel", "Sprites/UI/panel", kCentre, {0, 0}, {kPanelWidth, panelHeight})->objectRef();
+    const float titleY = panelHeight / 2 - kTitleBandCentre * panelHeight;
     auto label =
-        AddLabel(panel, "Title", title, kTitleSize, UIColors::kOnButton, kCentre, {0, kTitleY}, {820, 130});
+        AddLabel(panel, "Title", title, kTitleSize, UIColors::kOnButton, kCentre, {0, titleY}, {820, 130});
     label->shadow = true;
     if (titleLabel) *titleLabel = label;
-    AddLabel(panel, "Message", message, kBodySize, UIColors::kBody, kCentre, {0, 270}, {820, 100});
+    if (!message.empty())
+        AddLabel(panel, "Message", message, kBodySize, UIColors::kBody, kCentre, {0, titleY - 190},
+                 {820, 100});
     return panel;
+}
+
+namespace {
+
+// Three star slots, the middle one raised and larger; every slot starts grey.
+std::vector<StarSlot> AddStarSlots(Ref<Object> panel) {
+    struct Place {
+        float x, y, size;
+    };
+    const Place places[] = {{-190, kStarsY - 25, 150}, {0, kStarsY, 180}, {190, kStarsY - 25, 150}};
+    std::vector<StarSlot> slots;
+    for (int i = 0; i < 3; ++i) {
+        const Place& p = places[i];
+        auto slot = AddRect(panel, "Star " + std::to_string(i + 1), kCentre, {p.x, p.y}, {p.size, p.size})
+                        ->objectRef();
+        StarSlot star;
+        star.grayStar =
+            AddImage(slot, "Gray", "Sprites/UI/star_gray", kCentre, {0, 0}, {p.size, p.size})->objectRef();
+        star.yellowStar =
+            AddImage(slot, "Yellow", "Sprites/UI/star_yellow", kCentre, {0, 0}, {p.size, p.size})
+                ->objectRef();
+        star.yellowStar->SetActive(false);
+        slots.push_back(star);
+    }
+    return slots;
+}
+
+// The end-game popup's own labels and stars: result line, "Level N Score:" with the coins.
+void AddEndGamePopup(Ref<Object> root, Ref<Object> panel, bool win) {
+    auto popup = root->AddComponent<EndGamePopup>();
+    popup->isWinPanel = win;
+    popup->starSlots = AddStarSlots(panel);
+    popup->scoreText =
+        AddLabel(panel, "Result", "", kButtonTextSize, UIColors::kTitle, kCentre, {0, kResultY}, {820, 90});
+    popup->levelTitleText =
+        AddLabel(panel, "Level Score", "", kBodySize, UIColors::kBody, kCentre, {-115, kScoreY}, {500, 80});
+    popup->levelTitleText->alignment = TextAnchor::MiddleRight;
+    AddImage(panel, "Coin", "Sprites/UI/coin", kCentre, {190, kScoreY}, {90, 90})->raycastTarget = false;
+    popup->coinsText =
+        AddLabel(panel, "Coins", "0", kButtonTextSize, UIColors::kTitle, kCentre, {355, kScoreY}, {220, 90});
+    popup->coinsText->alignment = TextAnchor::MiddleLeft;
 }
 
 Template EndOfLevelTemplate(bool win) {
@@ -42,13 +104,13 @@ Template EndOfLevelTemplate(bool win) {
         auto root = Object::Create(win ? "WinPanel" : "LosePanel", parent);
         auto manager = root->AddComponent<WinLosePanelManager>();
         manager->isWinPanel = win;
-        auto panel =
-            AddPopupFrame(root, win ? "Level Cleared" : "Out of Space",
-                          win ? "Every tile found its match!" : "The tray is full.", &manager->titleText);
+        auto panel = AddPopupFrame(root, win ? "Level Cleared" : "Out of Space", "", &manager->titleText,
+                                   kEndPanelHeight);
+        AddEndGamePopup(root, panel, win);
         // On a loss the next-level button is hidden; retry and home share the space.
-        float next = kRows[0];
-        float retry = win ? kRows[1] : kTwoRows[0];
-        float home = win ? kRows[2] : kTwoRows[1];
+        float next = kEndRows[0];
+        float retry = win ? kEndRows[1] : kEndTwoRows[0];
+        float home = win ? kEndRows[2] : kEndTwoRows[1];
         auto nextButton = AddTextButton(panel, "Next Level Button", "Sprites/UI/button_primary", "Level",
                                         kCentre, {0, next});
         manager->nextLevelButtonText = nextButton->object().FindChild("Label")->GetComponent<TextLabel>();
@@ -77,10 +139,15 @@ void BuildGameplayPopups(Ref<Object> canvas, Ref<Object> topBar) {
     ui->winPanelTemplate = EndOfLevelTemplate(true);
     ui->losePanelTemplate = EndOfLevelTemplate(false);
     ui->pausePanelTemplate = PauseTemplate();
+    ui->settingsPanelTemplate = Template("SettingsPanel", BuildSettingsPopup);
     ui->gameplayUIElements = {topBar};
 
+    // The pause button is bound here; the gear is wired by its name.
+    auto pauseManager = topBar->AddComponent<PauseManager>();
     auto pause = AddIconButton(topBar, "Pause Button", "Sprites/UI/icon_pause", {0, 0.5f}, {95, -40});
-    pause->onClick.AddSceneListener(ui, [manager = ui.Get()] { manager->ShowPausePanel(); });
+    pause->onClick.AddSceneListener(pauseManager,
+                                    [manager = pauseManager.Get()] { manager->OnPauseClicked(); });
+    AddIconButton(topBar, "Settings Button", "Sprites/UI/icon_settings", {1, 0.5f}, {-95, -40});
 }
 
 }  // namespace scenes

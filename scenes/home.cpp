@@ -6,6 +6,7 @@
 #include "scenes/ad_template.h"
 #include "scenes/audio_template.h"
 #include "scenes/level_map.h"
+#include "scenes/settings_popup.h"
 #include "scenes/tutorial_view.h"
 #include "scenes/ui_parts.h"
 
@@ -47,6 +48,9 @@ void BuildHome() {
         home->OpenLevelMap();
         if (!home->IsTutorialGateClosed()) home->levelMapTemplate.Instantiate(canvas);
     });
+    home->settingsButton =
+        AddIconButton(canvas, "Settings Button", "Sprites/UI/icon_settings", {1, 1}, {-120, -140});
+    home->settingsPanel = BuildSettingsPopup(canvas);
 
     // After the home menu, so that a return home shows the farewell at once.
     AddTutorialManager();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -85,10 +86,32 @@ class WindowedGame {
     }
     void ClickObject(const std::string& path) {
         ASSERT_TRUE(RunUntil([&] { return static_cast<bool>(Object::FindActive(path)); }, 5)) << path;
+        Click(PointIn(path, 0.5f));
+    }
+    // The screen point of a UI object at `across` of its width from the left, half way up.
+    Vec2 PointIn(const std::string& path, float across) {
         auto object = Object::FindActive(path);
         auto corners = object->GetComponent<UIRect>()->GetWorldCorners();
-        Vec3 centre{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2, corners[0].z};
-        Click(UIPoints::WorldToScreenPoint(Canvas::Of(*object)->camera(), centre));
+        Vec3 point{corners[0].x + (corners[2].x - corners[0].x) * across, (corners[0].y + corners[2].y) / 2,
+                   corners[0].z};
+        return UIPoints::WorldToScreenPoint(Canvas::Of(*object)->camera(), point);
+    }
+    // Presses at `from`, moves there to `to` with the button held over several frames, releases.
+    void Drag(Vec2 from, Vec2 to) {
+        Bot::PushMouseButton(from, kHeight, true);
+        Frame();
+        constexpr int kSteps = 8;
+        for (int i = 1; i <= kSteps; ++i) {
+            const float t = static_cast<float>(i) / kSteps;
+            Bot::PushMouseDrag({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}, kHeight);
+            Frame();
+        }
+        Bot::PushMouseButton(to, kHeight, false);
+        Frame();
+    }
+    // Runs frames for `seconds` of real time.
+    void RunFor(double seconds) {
+        RunUntil([] { return false; }, seconds);
     }
     // Clicks the tiles the bot picks until the win popup opens.
     bool WinLevel() {
@@ -240,6 +263,59 @@ TEST(GameWindowTest, TheCardBetweenLevelsSilencesTheMusicAndItsCloseLoadsTheNext
     EXPECT_TRUE(AnySound(heard, 0, quietFrom)) << "music before the card";
     EXPECT_FALSE(AnySound(heard, quietFrom, quietTo)) << "silence while the card is up";
     EXPECT_TRUE(AnySound(heard, quietTo, heard.size())) << "music again once it closed";
+}
+
+// The music slider of the home menu's settings, dragged through the window: the stored volume and
+// what SDL's disk audio driver records both drop.
+TEST(GameWindowTest, DraggingTheMusicSliderLowersTheStoredVolumeAndTheRecordedMusic) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    TempDir dir;
+    const auto recording = dir / "out.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
+    Audio::SetListenerVolume(1);
+    auto mixer = std::make_unique<sdl::SdlMixer>();
+    Audio::SetOutput(mixer.get());
+    {
+        WindowedGame game(dir / "prefs.json");
+        ASSERT_TRUE(game.open());
+        ASSERT_TRUE(game.OnScene("Home"));
+        game.ClickObject("Settings Button");
+        game.RunFor(1.0);
+        const std::string slider = "SettingsPanel/Panel/Music Slider";
+        ASSERT_TRUE(Object::FindActive(slider));
+        // The slider is 740 wide around its 640-wide slide area: from the handle at 0.7 to 0.1.
+        auto across = [](float value) { return (50 + value * 640) / 740; };
+        game.Drag(game.PointIn(slider, across(0.7f)), game.PointIn(slider, across(0.1f)));
+        game.RunFor(1.0);
+        auto stored = PreferenceStore::ReadFile(dir / "prefs.json");
+        ASSERT_TRUE(stored && stored->contains("BGMVolume"));
+        const float volume = std::get<float>(stored->at("BGMVolume"));
+        EXPECT_GT(volume, 0.05f);
+        EXPECT_LT(volume, 0.2f);
+        EXPECT_EQ(stored->count("BGMMute") ? std::get<int>(stored->at("BGMMute")) : 0, 0);
+    }
+    mixer.reset();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Audio::SetOutput(nullptr);
+    const std::string raw = ReadAll(recording);
+    ASSERT_GT(raw.size(), 44100u * 4);
+    // Loudness of the first and the last fifth of the recording: before and after the drag.
+    auto rms = [&](size_t begin, size_t end) {
+        double sum = 0;
+        size_t n = 0;
+        for (size_t i = begin & ~size_t{1}; i + 1 < end; i += 2, ++n) {
+            int16_t sample;
+            std::memcpy(&sample, raw.data() + i, 2);
+            sum += static_cast<double>(sample) * sample;
+        }
+        return n ? std::sqrt(sum / static_cast<double>(n)) : 0.0;
+    };
+    const double before = rms(0, raw.size() / 5);
+    const double after = rms(raw.size() * 4 / 5, raw.size());
+    EXPECT_GT(before, 100.0) << "the music was heard";
+    EXPECT_LT(after, before * 0.5) << before << " then " << after;
+    EXPECT_GT(after, 0.0) << "lowered, not muted";
 }
 
 TEST(GameWindowTest, AFirstTimePlayerClicksThroughWrennasHomeMessagesAndTheGuidedTriple) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/test_world.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "temp_dir.h"
@@ -100,6 +101,33 @@ TEST(PreferenceStoreTest, WritesReachDiskOnlyOnSave) {
     ASSERT_TRUE(store.Save());
     EXPECT_EQ(PreferenceStore::ReadFile(path), PreferenceStore::Entries{});
     EXPECT_EQ(FileNames(dir.Path()), std::vector<std::string>{"prefs.json"});
+}
+
+TEST(PreferenceStoreTest, SavesAskedForInAFrameWriteTheFileOnceAtItsEnd) {
+    TempDir dir;
+    const auto path = dir / "prefs.json";
+    platform::headless::TestWorld tw({.prefsFile = path});
+    PreferenceStore& store = tw.prefs();
+    for (int frame = 1; frame <= 3; ++frame) {
+        for (int i = 0; i < 10; ++i) {
+            store.SetFloat("BGMVolume", 0.1f * static_cast<float>(frame) + 0.01f * static_cast<float>(i));
+            Prefs::SaveAtEndOfFrame();
+        }
+        EXPECT_EQ(store.fileWrites(), frame - 1) << "nothing is written before the frame ends";
+        tw.Step();
+        EXPECT_EQ(store.fileWrites(), frame);
+        EXPECT_EQ(PreferenceStore::ReadFile(path), store.AllEntries());
+    }
+    tw.Step(5);
+    EXPECT_EQ(store.fileWrites(), 3) << "frames that asked for nothing write nothing";
+
+    // An explicit save in the frame already holds every write: the frame's end adds none.
+    Prefs::SaveAtEndOfFrame();
+    store.SetInt("CurrentLevel", 4);
+    ASSERT_TRUE(Prefs::Save());
+    tw.Step();
+    EXPECT_EQ(store.fileWrites(), 4);
+    EXPECT_FALSE(store.saveRequested());
 }
 
 TEST(PreferenceStoreTest, ValuesRoundTripExactlyThroughTheFile) {

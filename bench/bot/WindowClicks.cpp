@@ -14,6 +14,15 @@ void PushMouseButton(platform::Vec2 screen, int screenHeight, bool pressed) {
     SDL_PushEvent(&e);
 }
 
+void PushMouseDrag(platform::Vec2 screen, int screenHeight) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.state = SDL_BUTTON_LMASK;
+    e.motion.x = static_cast<int>(screen.x);
+    e.motion.y = screenHeight - static_cast<int>(screen.y);
+    SDL_PushEvent(&e);
+}
+
 void PushDigitKey(int digit) {
     for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
         SDL_Event e{};

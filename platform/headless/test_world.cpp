@@ -1,5 +1,8 @@
 #include "platform/headless/test_world.h"
 
+#include <utility>
+
+#include "platform/locale.h"
 #include "platform/random.h"
 
 namespace platform::headless {
@@ -7,6 +10,7 @@ namespace platform::headless {
 TestWorld::TestWorld(Options options) {
     Log::SetEcho(options.echoLog);
     Random::InitState(options.seed);
+    Locale::SetThousandsSeparator(options.thousandsSeparator);
     prefs_ = std::make_unique<PreferenceStore>(options.prefsFile);
     Prefs::SetCurrent(prefs_.get());
     AdNetwork::SetCurrent(&ads_);
@@ -23,6 +27,11 @@ TestWorld::~TestWorld() {
     world_.reset();
     if (Prefs::Current() == prefs_.get()) Prefs::SetCurrent(nullptr);
     Log::SetEcho(true);
+    Locale::UseEnvironment();
+}
+
+void TestWorld::SetThousandsSeparator(std::string separator) {
+    Locale::SetThousandsSeparator(std::move(separator));
 }
 
 void TestWorld::Step(int frames) {

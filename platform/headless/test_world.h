@@ -22,6 +22,9 @@ class TestWorld {
         double frameTime = 1.0 / 60.0;
         bool echoLog = false;
         int seed = 1;
+        // Thousands separator of numbers shown on screen; none by default, so no test depends on
+        // the machine's locale.
+        std::string thousandsSeparator = {};
         // Store file; empty keeps the preference store in memory only.
         std::filesystem::path prefsFile;
     };
@@ -55,6 +58,7 @@ class TestWorld {
     void SetSafeArea(Rect area) { backend_.safeArea = area; }
 
     PreferenceStore& prefs() { return *prefs_; }
+    void SetThousandsSeparator(std::string separator);
     // The scripted offline ad network, installed as the current one. It calls back inline, on the
     // main thread, so scenes see the same ad events on every run; a test that wants the network's
     // own thread turns `inlineCallbacks` off. It stops before the world goes.

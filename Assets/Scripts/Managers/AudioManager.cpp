@@ -39,7 +39,6 @@ bool TryAndroidVibration() {
 
 void WriteBool(const char* key, bool value) {
     Prefs::SetInt(key, value ? 1 : 0);
-    Prefs::Save();
 }
 
 }  // namespace
@@ -153,6 +152,11 @@ bool AudioManager::BGMMuted() const {
 }
 
 void AudioManager::SetBGMMuted(bool muted) {
+    WriteBGMMuted(muted);
+    Prefs::Save();
+}
+
+void AudioManager::WriteBGMMuted(bool muted) {
     if (bgmSource_) bgmSource_->mute = muted;
     WriteBool(BGM_MUTE_KEY, muted);
 }
@@ -162,6 +166,11 @@ bool AudioManager::SFXMuted() const {
 }
 
 void AudioManager::SetSFXMuted(bool muted) {
+    WriteSFXMuted(muted);
+    Prefs::Save();
+}
+
+void AudioManager::WriteSFXMuted(bool muted) {
     if (sfxSource_) sfxSource_->mute = muted;
     WriteBool(SFX_MUTE_KEY, muted);
 }
@@ -171,10 +180,14 @@ float AudioManager::BGMVolume() const {
 }
 
 void AudioManager::SetBGMVolume(float volume) {
+    WriteBGMVolume(volume);
+    Prefs::Save();
+}
+
+void AudioManager::WriteBGMVolume(float volume) {
     volume = platform::math::Clamp01(volume);
     if (bgmSource_) bgmSource_->SetVolume(volume);
     Prefs::SetFloat(BGM_VOL_KEY, volume);
-    Prefs::Save();
 }
 
 float AudioManager::SFXVolume() const {
@@ -182,10 +195,14 @@ float AudioManager::SFXVolume() const {
 }
 
 void AudioManager::SetSFXVolume(float volume) {
+    WriteSFXVolume(volume);
+    Prefs::Save();
+}
+
+void AudioManager::WriteSFXVolume(float volume) {
     volume = platform::math::Clamp01(volume);
     if (sfxSource_) sfxSource_->SetVolume(volume);
     Prefs::SetFloat(SFX_VOL_KEY, volume);
-    Prefs::Save();
     for (auto& source : AudioSource::AllActive())
         if (source != bgmSource_) source->SetVolume(volume);
 }
@@ -196,20 +213,26 @@ bool AudioManager::VibrationMuted() const {
 
 void AudioManager::SetVibrationMuted(bool muted) {
     WriteBool(VIB_MUTE_KEY, muted);
+    Prefs::Save();
 }
 
+// A dragged slider changes its value many times a frame: these write through at once and save the
+// store once, at the end of the frame.
 void AudioManager::SetBGMMutedFromSlider(float value) {
-    SetBGMVolume(value);
-    SetBGMMuted(value < 0.05f);
+    WriteBGMVolume(value);
+    WriteBGMMuted(value < 0.05f);
+    Prefs::SaveAtEndOfFrame();
 }
 
 void AudioManager::SetSFXMutedFromSlider(float value) {
-    SetSFXVolume(value);
-    SetSFXMuted(value < 0.05f);
+    WriteSFXVolume(value);
+    WriteSFXMuted(value < 0.05f);
+    Prefs::SaveAtEndOfFrame();
 }
 
 void AudioManager::SetVibrationFromSlider(float value) {
-    SetVibrationMuted(value < 0.5f);
+    WriteBool(VIB_MUTE_KEY, value < 0.5f);
+    Prefs::SaveAtEndOfFrame();
 }
 
 void AudioManager::SetVibrationMutedFromToggle(bool isMuted) {

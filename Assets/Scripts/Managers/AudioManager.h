@@ -55,6 +55,7 @@ class AudioManager : public platform::Component {
     bool VibrationMuted() const;
     void SetVibrationMuted(bool muted);
 
+    // The slider rules; they save the store once at the end of the frame, however often they run.
     void SetBGMMutedFromSlider(float value);
     void SetSFXMutedFromSlider(float value);
     void SetVibrationFromSlider(float value);
@@ -75,6 +76,11 @@ class AudioManager : public platform::Component {
     static constexpr const char* VIB_MUTE_KEY = "VibrationMute";
 
     void LoadSettings();
+    // The setters' writes without the save.
+    void WriteBGMMuted(bool muted);
+    void WriteSFXMuted(bool muted);
+    void WriteBGMVolume(float volume);
+    void WriteSFXVolume(float volume);
     void OnSceneLoaded();
 
     static inline platform::Ref<AudioManager> instance_;

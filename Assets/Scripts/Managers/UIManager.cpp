@@ -72,16 +72,10 @@ void UIManager::ForcePopupToTop(Object& popup) {
 }
 
 void UIManager::WirePauseButtons(Object& popup) {
-    auto self = SelfRef(this);
-    for (auto& button : popup.GetComponentsInDescendants<Button>(true)) {
-        const std::string& name = button->object().name();
-        if (ButtonNameWords::Contains(name, {"resume", "play"}))
-            button->onClick.AddListener(self, [this] { ResumeGame(); });
-        else if (ButtonNameWords::Contains(name, {"restart", "retry"}))
-            button->onClick.AddListener(self, [this] { RestartCurrentLevel(); });
-        else if (ButtonNameWords::Contains(name, {"quit", "home"}))
-            button->onClick.AddListener(self, [this] { QuitToHome(); });
-    }
+    ButtonNameWords::Wire(popup, SelfRef(this),
+                          {{{"resume", "play"}, [this] { ResumeGame(); }},
+                           {{"restart", "retry"}, [this] { RestartCurrentLevel(); }},
+                           {{"quit", "home"}, [this] { QuitToHome(); }}});
 }
 
 void UIManager::SetGameplayUIActive(bool active) {

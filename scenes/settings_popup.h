@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/scene.h"
+
+namespace scenes {
+
+// The settings popup under `parent`: music, sound and vibration rows, each a label, a toggle and a
+// slider, and a close button; carries SettingsManager.
+platform::Ref<platform::Object> BuildSettingsPopup(platform::Ref<platform::Object> parent);
+
+}  // namespace scenes
