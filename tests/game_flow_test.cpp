@@ -15,6 +15,7 @@
 #include "platform/ui_events.h"
 #include "platform/ui_widgets.h"
 #include "scenes/scenes.h"
+#include "ui_tap.h"
 
 using namespace platform;
 using namespace Velmora::Corvanth;
@@ -42,14 +43,9 @@ class GameFlowTest : public ::testing::Test {
     }
     // Taps the centre of the active object's rectangle.
     void TapObject(const std::string& path) {
-        auto object = Object::FindActive(path);
-        ASSERT_TRUE(object) << path;
-        auto rect = object->GetComponent<UIRect>();
-        auto canvas = Canvas::Of(*object);
-        ASSERT_TRUE(rect && canvas) << path;
-        auto corners = rect->GetWorldCorners();
-        Vec3 centre{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2, corners[0].z};
-        tw.Tap(UIPoints::WorldToScreenPoint(canvas->camera(), centre));
+        auto point = ScreenCentreOf(path);
+        ASSERT_TRUE(point) << path;
+        tw.Tap(*point);
         tw.Step(2);
     }
     Ref<Object> Popup() {
