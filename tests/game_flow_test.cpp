@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -235,6 +236,43 @@ TEST_F(GameFlowTest, NextAfterTheLastLevelPlaysLevel31OnTheFirstLayout) {
     EXPECT_EQ(tw.prefs().GetInt("MaxUnlockedLevel"), 31);
     EXPECT_EQ(Object::FindFirstOfType<Core::LevelBuilder>()->currentLevel->name, "Level_1");
     EXPECT_EQ(BoardTiles(), LevelTiles());
+}
+
+TEST_F(GameFlowTest, TheGearsOpenTheSettingsInBothScenesAndTheWinShowsItsStarsAndCoins) {
+    ASSERT_TRUE(StepUntilScene("Home"));
+    TapObject("Settings Button");
+    ASSERT_TRUE(Object::FindActive("SettingsPanel"));
+    TapObject("SettingsPanel/Panel/Close Button");
+    EXPECT_FALSE(Object::FindActive("SettingsPanel"));
+
+    TapObject("Play Button");
+    ASSERT_TRUE(StepUntilScene("Gameplay", 1));
+    tw.StepSeconds(kDropInSeconds);
+    // Closing releases the popup, so the gear and the pause button work again afterwards.
+    for (int open = 0; open < 2; ++open) {
+        TapObject("TopBar/Settings Button");
+        ASSERT_TRUE(Popup());
+        EXPECT_EQ(Popup()->name(), "SettingsPanel");
+        EXPECT_FALSE(Object::FindActive("TopBar"));
+        TapObject("SettingsPanel/Panel/Close Button");
+        EXPECT_FALSE(Popup());
+        EXPECT_TRUE(Object::FindActive("TopBar"));
+    }
+    TapObject("Pause Button");
+    ASSERT_TRUE(Popup());
+    EXPECT_EQ(Popup()->name(), "PausePanel");
+    TapObject("PausePanel/Panel/Resume");
+
+    ASSERT_TRUE(PlayUntilPopup());
+    ASSERT_EQ(Popup()->name(), "WinPanel");
+    tw.StepSeconds(1.2);
+    EXPECT_EQ(PopupTitle(), "Level 1 Cleared");
+    EXPECT_EQ(Object::FindActive("Panel/Level Score")->GetComponent<TextLabel>()->text(), "Level 1 Score:");
+    EXPECT_EQ(Object::FindActive("Panel/Result")->GetComponent<TextLabel>()->text(), "Level Cleared!");
+    EXPECT_EQ(Object::FindActive("Panel/Coins")->GetComponent<TextLabel>()->text(),
+              std::to_string(10 * LevelTiles() / 3));
+    for (int star = 1; star <= 3; ++star)
+        EXPECT_TRUE(Object::FindActive(fmt::format("Star {}/Yellow", star))) << star;
 }
 
 namespace {
