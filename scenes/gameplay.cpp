@@ -18,6 +18,8 @@
 #include "Assets/Scripts/Managers/LevelBackgroundController.h"
 #include "Assets/Scripts/Managers/ScoreManager.h"
 #include "Assets/Scripts/Managers/UIManager.h"
+#include "Assets/Scripts/UI/SafeAreaTopBar.h"
+#include "Assets/Scripts/UI/UIResponsiveScaler.h"
 #include "platform/physics2d.h"
 #include "platform/render2d.h"
 #include "platform/resources.h"
@@ -28,6 +30,7 @@
 #include "scenes/audio_template.h"
 #include "scenes/gameplay_popups.h"
 #include "scenes/powerup_bar.h"
+#include "scenes/tutorial_view.h"
 
 namespace scenes {
 namespace {
@@ -105,17 +108,20 @@ void BuildTray(Ref<Object> canvas) {
                 {106.0f + 148.0f * static_cast<float>(i), 220 - 107});
 }
 
-// The top bar with the progress bar between the pause and the settings buttons; the fill grows from the
-// frame's left edge.
+// The top bar with the progress bar over it, between the pause and the settings buttons; the fill grows
+// from the frame's left edge. The progress bar and the pause button are the bar's siblings, so a
+// cut-out's band moves each of them once.
 Ref<platform::UIRect> BuildTopBar(Ref<Object> canvas) {
     auto bar = Object::Create("TopBar", canvas);
     auto rect = AddRect(bar, {0.5f, 1}, {0.5f, 1}, {1080, 200}, {0, 0});
     rect->SetAnchors({0, 1}, {1, 1});
     rect->SetSizeDelta({0, 200});
     AddPicture(bar, "Sprites/UI/top_bar");
-    auto frame = Object::Create("ProgressFrame", bar);
-    AddRect(frame, {0.5f, 0.5f}, {0.5f, 0.5f}, {600, 60}, {0, -30});
+    auto frame = Object::Create("ProgressFrame", canvas);
+    AddRect(frame, {0.5f, 1}, {0.5f, 0.5f}, {600, 60}, {0, -130});
     AddPicture(frame, "Sprites/UI/progress_frame");
+    // 600 of the 1080 reference units.
+    frame->AddComponent<Velmora::Corvanth::UI::UIResponsiveScaler>()->targetScreenWidthPercentage = 0.56f;
     auto fill = Object::Create("ProgressFill", frame);
     auto fillRect = AddRect(fill, {0, 0.5f}, {0, 0.5f}, {600, 60}, {0, 0});
     AddPicture(fill, "Sprites/UI/progress_fill");
@@ -202,11 +208,19 @@ void BuildGameplay() {
 
     BuildTrayAndProgress(camera);
     BuildGameplayPopups(Object::FindActive("Canvas"), Object::FindActive("Canvas/TopBar"));
+    auto topBar = Object::FindActive("Canvas/TopBar")->AddComponent<Velmora::Corvanth::UI::SafeAreaTopBar>();
+    topBar->extraElementsToDrop = {
+        Object::FindActive("Canvas/ProgressFrame")->GetComponent<platform::UIRect>(),
+        Object::FindActive("Canvas/Pause Button")->GetComponent<platform::UIRect>()};
     auto powerupBar = BuildPowerupBar(Object::FindActive("Canvas"));
     Object::FindFirstOfType<Velmora::Corvanth::Managers::UIManager>()->gameplayUIElements.push_back(
         powerupBar);
     AddAudioManager();
     AddAdManager();
+    // After the builder: the view registers once the board is built, so a retry during the guided
+    // triple guides it again.
+    AddTutorialManager();
+    AddTutorialView(Object::FindActive("Canvas"), {0.5f, 0}, {0, 600}, false);
 }
 
 }  // namespace scenes

@@ -7,6 +7,8 @@
 #include "Assets/Scripts/Managers/PauseManager.h"
 #include "Assets/Scripts/Managers/UIManager.h"
 #include "Assets/Scripts/UI/PopupLayering.h"
+#include "Assets/Scripts/UI/SafeArea.h"
+#include "Assets/Scripts/UI/UIResponsiveScaler.h"
 #include "Assets/Scripts/UI/WinLosePanelManager.h"
 #include "platform/animation.h"
 #include "platform/template.h"
@@ -92,6 +94,7 @@ void AddOpening(Ref<Image> dimmer, Ref<Object> panel) {
 Ref<Object> AddPopupFrame(Ref<Object> root, const std::string& title, const std::string& message,
                           Ref<TextLabel>* titleLabel, float panelHeight, const std::string& panelSprite) {
     EnsureUIRect(*root)->StretchToParent();
+    root->AddComponent<Velmora::Corvanth::UI::SafeArea>();
     auto dimmer = AddDimmer(root, kDimmerAlpha);
     auto panel =
         AddImage(root, "Panel", panelSprite, kCentre, {0, 0}, {kPanelWidth, panelHeight})->objectRef();
@@ -195,14 +198,17 @@ void BuildGameplayPopups(Ref<Object> canvas, Ref<Object> topBar) {
     ui->losePanelTemplate = EndOfLevelTemplate(false);
     ui->pausePanelTemplate = PauseTemplate();
     ui->settingsPanelTemplate = Template("SettingsPanel", BuildSettingsPopup);
-    ui->gameplayUIElements = {topBar};
 
-    // The pause button is bound here; the gear is wired by its name.
+    // The pause button sits over the top bar, beside it in the canvas like the progress bar; the gear
+    // on the bar is wired by its name.
     auto pauseManager = topBar->AddComponent<PauseManager>();
-    auto pause = AddIconButton(topBar, "Pause Button", "Sprites/UI/icon_pause", {0, 0.5f}, {95, -40});
+    auto pause = AddIconButton(canvas, "Pause Button", "Sprites/UI/icon_pause", {0, 1}, {95, -140});
     pause->onClick.AddSceneListener(pauseManager,
                                     [manager = pauseManager.Get()] { manager->OnPauseClicked(); });
+    pause->object().AddComponent<Velmora::Corvanth::UI::UIResponsiveScaler>()->targetScreenWidthPercentage =
+        0.15f;
     AddIconButton(topBar, "Settings Button", "Sprites/UI/icon_settings", {1, 0.5f}, {-95, -40});
+    ui->gameplayUIElements = {topBar, canvas->FindChild("ProgressFrame"), pause->objectRef()};
 }
 
 }  // namespace scenes

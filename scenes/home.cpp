@@ -7,6 +7,7 @@
 #include "scenes/audio_template.h"
 #include "scenes/level_map.h"
 #include "scenes/settings_popup.h"
+#include "scenes/tutorial_view.h"
 #include "scenes/ui_parts.h"
 
 namespace scenes {
@@ -27,29 +28,35 @@ void BuildHome() {
     background->fallbackSprite = Resources::Load<Sprite>("Backgrounds/bg_1");
 
     constexpr Vec2 kCentre{0.5f, 0.5f};
-    AddImage(canvas, "Emblem", "Sprites/UI/logo_emblem", kCentre, {0, 520}, {440, 440});
-    AddLabel(canvas, "Title", "Corvanth", 140, UIColors::kTitle, kCentre, {0, 200}, {1000, 180});
+    // The menu keeps to the safe area; the background and the map cover the whole screen.
+    auto menu = AddSafePanel(canvas, "Menu");
+    AddImage(menu, "Emblem", "Sprites/UI/logo_emblem", kCentre, {0, 520}, {440, 440});
+    AddLabel(menu, "Title", "Corvanth", 140, UIColors::kTitle, kCentre, {0, 200}, {1000, 180});
     auto levelText =
-        AddLabel(canvas, "Level Text", "", kTitleSize, UIColors::kBody, kCentre, {0, 20}, {900, 110});
+        AddLabel(menu, "Level Text", "", kTitleSize, UIColors::kBody, kCentre, {0, 20}, {900, 110});
 
     auto home = Object::Create("HomeMenuManager")->AddComponent<HomeMenuManager>();
     home->levelText = levelText;
     home->playButton =
-        AddTextButton(canvas, "Play Button", "Sprites/UI/button_primary", "Play", kCentre, {0, -260});
+        AddTextButton(menu, "Play Button", "Sprites/UI/button_primary", "Play", kCentre, {0, -260});
     home->quitButton =
-        AddTextButton(canvas, "Quit Button", "Sprites/UI/button_neutral", "Quit", kCentre, {0, -720});
+        AddTextButton(menu, "Quit Button", "Sprites/UI/button_neutral", "Quit", kCentre, {0, -720});
 
     // The map opens only when the menu's tutorial gate lets its buttons act, as OpenLevelMap tests.
     home->levelMapTemplate = MakeLevelMapTemplate();
     auto levels =
-        AddTextButton(canvas, "Levels Button", "Sprites/UI/button_secondary", "Levels", kCentre, {0, -490});
+        AddTextButton(menu, "Levels Button", "Sprites/UI/button_secondary", "Levels", kCentre, {0, -490});
     levels->onClick.AddSceneListener(home, [home, canvas] {
         home->OpenLevelMap();
         if (!home->IsTutorialGateClosed()) home->levelMapTemplate.Instantiate(canvas);
     });
     home->settingsButton =
-        AddIconButton(canvas, "Settings Button", "Sprites/UI/icon_settings", {1, 1}, {-120, -140});
+        AddIconButton(menu, "Settings Button", "Sprites/UI/icon_settings", {1, 1}, {-120, -140});
     home->settingsPanel = BuildSettingsPopup(canvas);
+
+    // After the home menu, so that a return home shows the farewell at once.
+    AddTutorialManager();
+    AddTutorialView(canvas, kCentre, {0, 430}, true);
 }
 
 }  // namespace scenes

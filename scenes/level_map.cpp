@@ -10,6 +10,7 @@
 #include "Assets/Scripts/Managers/LevelSelectionManager.h"
 #include "Assets/Scripts/UI/ClickFeedback.h"
 #include "Assets/Scripts/UI/MapAutoFit.h"
+#include "Assets/Scripts/UI/SafeArea.h"
 #include "platform/resources.h"
 #include "scenes/ui_parts.h"
 
@@ -141,6 +142,7 @@ Template MakeLevelMapTemplate() {
     return Template("Level Map", [](Ref<Object> parent) {
         auto root = Object::Create("Level Map", parent);
         EnsureUIRect(*root)->StretchToParent();
+        root->AddComponent<Velmora::Corvanth::UI::SafeArea>();
         // Takes every press that misses the map, so the menu behind it stays out of reach.
         root->AddComponent<Image>()->SetColor({0.99f, 0.95f, 0.88f, 1});
 

@@ -1,5 +1,6 @@
 #include "scenes/ui_parts.h"
 
+#include "Assets/Scripts/UI/SafeArea.h"
 #include "platform/resources.h"
 #include "platform/ui_canvas.h"
 #include "platform/ui_events.h"
@@ -53,6 +54,13 @@ Ref<Image> AddBackground(Ref<Object> parent, const std::string& sprite) {
     fitter->aspectRatio = 1080.0f / 1920.0f;
     image->raycastTarget = false;
     return image;
+}
+
+Ref<Object> AddSafePanel(Ref<Object> parent, const std::string& name) {
+    auto panel = Object::Create(name, parent);
+    EnsureUIRect(*panel)->StretchToParent();
+    panel->AddComponent<Velmora::Corvanth::UI::SafeArea>();
+    return panel;
 }
 
 Ref<Image> AddDimmer(Ref<Object> parent, float alpha) {
