@@ -408,7 +408,6 @@ void World::ApplySceneChange() {
     }
     PendingLoad load = *pendingLoad_;
     pendingLoad_.reset();
-    sceneChangeFrame_ = frameCount_;
     for (Object* o : std::vector<Object*>(objects_))
         if (o && !o->removed_ && !o->parent_ && !o->keepAcrossLoads_) Remove(*o);
     BuildScene(*load.scene);

@@ -62,8 +62,6 @@ class World {
     bool LoadScene(int buildIndex);
     std::shared_ptr<AsyncSceneLoad> LoadSceneAsync(std::string_view name);
     const SceneInfo& activeScene() const { return activeScene_; }
-    // The frame that applied the last scene change; 0 before the first.
-    long long sceneChangeFrame() const { return sceneChangeFrame_; }
     int OnSceneLoaded(Component& owner, std::function<void(const SceneInfo&)> fn);
     void RemoveSceneLoaded(int id);
     // Every scene-load request in order (names), for tests and logs.
@@ -187,7 +185,6 @@ class World {
     int batchDepth_ = 0;
     bool structureChanged_ = false;
     long long frameCount_ = 0;
-    long long sceneChangeFrame_ = 0;
     long long firstFrameStamp_ = 0;
     bool inEndOfFramePhase_ = false;
     InputFrame input_;

@@ -8,7 +8,6 @@
 
 #include "platform/log.h"
 #include "platform/text_mesh.h"
-#include "platform/world.h"
 
 namespace platform::sdl {
 namespace {
@@ -179,21 +178,12 @@ const SdlRenderer::GpuCopy* SdlRenderer::CopyFor(const Texture& texture, int lev
                 const int d = 2 * std::abs(it->first.second - level) - (it->first.second > level ? 1 : 0);
                 if (!nearest || d < distance) nearest = copy, distance = d;
             }
-        if (nearest || !MayRasterizeNow()) {
+        if (nearest) {
             RasterizeLater(texture, level);
             return nearest;
         }
     }
     return Upload(texture, level);
-}
-
-// A frame that plays waits for no raster: an image seen first then shows once the worker has it
-// (popups and effects fade in, so a frame or two is not seen). Frames that load a scene, and
-// worlds that load none, rasterise on the spot.
-bool SdlRenderer::MayRasterizeNow() const {
-    if (!World::Exists()) return true;
-    const World& world = World::Current();
-    return world.sceneChangeFrame() == 0 || world.sceneChangeFrame() == world.frameCount();
 }
 
 void SdlRenderer::RasterizeLater(const Texture& texture, int level) {

@@ -23,7 +23,6 @@ namespace platform::sdl {
 // scenes. A vector image wanted at another scale than its copies have is rasterised on a worker
 // thread and drawn from its nearest copy meanwhile, so a draw never waits for a raster it can do
 // without; textures named for preparation are rasterised before the frame that asked for them draws.
-// An image first seen on a frame that plays is skipped until the worker has rasterised it.
 class SdlRenderer : public DrawContext {
   public:
     explicit SdlRenderer(SDL_Renderer* renderer);
@@ -73,7 +72,6 @@ class SdlRenderer : public DrawContext {
     const GpuCopy* CopyFor(const Texture& texture, int level);
     const GpuCopy* Current(const Texture& texture, int level) const;
     GpuCopy* Install(const Texture& texture, int level, SDL_Surface* raster);
-    bool MayRasterizeNow() const;
     void RasterizeLater(const Texture& texture, int level);
     void InstallFinishedRasters();
     void PrepareNamedTextures();
