@@ -229,6 +229,13 @@ void AdManager::ShowInterstitial() {
     timeSinceLastAd_ = 0;
 }
 
+void AdManager::ShowInterstitialIfDueOrContinue(Action onClosed) {
+    if (auto ads = Instance())
+        ads->ShowInterstitialIfDue(std::move(onClosed));
+    else if (onClosed)
+        onClosed();
+}
+
 void AdManager::ShowInterstitialIfDue(Action onClosed) {
     ++levelsSinceLastAd_;
     if (levelsSinceLastAd_ >= interstitialInterval) {

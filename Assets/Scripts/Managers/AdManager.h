@@ -40,6 +40,8 @@ class AdManager : public platform::Component {
     // Counts a finished level, shows an interstitial when one is due and ready, and runs `onClosed`
     // once: at once, or when the shown ad closes or fails to show.
     void ShowInterstitialIfDue(Action onClosed);
+    // The same through the live service, or `onClosed` at once when there is none.
+    static void ShowInterstitialIfDueOrContinue(Action onClosed);
     void ForceShowInterstitial();
     void LoadInterstitialAd();
     void LoadBannerAd();

@@ -63,11 +63,7 @@ Routine EndGamePopup::PopWinStarsSequentially(float percentage) {
 // Through an interstitial when one is due; the continuation loads the level exactly once.
 void EndGamePopup::NextLevel() {
     LevelProgress::AdvanceCurrentLevel();
-    auto loadNext = [] { SceneManager::LoadScene("Gameplay"); };
-    if (auto ads = AdManager::Instance())
-        ads->ShowInterstitialIfDue(loadNext);
-    else
-        loadNext();
+    AdManager::ShowInterstitialIfDueOrContinue([] { SceneManager::LoadScene("Gameplay"); });
 }
 
 void EndGamePopup::RetryLevel() {

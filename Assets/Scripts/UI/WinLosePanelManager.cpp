@@ -81,11 +81,7 @@ Routine WinLosePanelManager::LoadNextLevelRoutine() {
     co_await WaitRealSeconds{kButtonDelay};
     LevelProgress::AdvanceCurrentLevel();
     Time::SetTimeScale(1.0f);
-    auto loadNext = [] { SceneManager::LoadScene("Gameplay"); };
-    if (auto ads = Managers::AdManager::Instance())
-        ads->ShowInterstitialIfDue(loadNext);
-    else
-        loadNext();
+    Managers::AdManager::ShowInterstitialIfDueOrContinue([] { SceneManager::LoadScene("Gameplay"); });
 }
 
 Routine WinLosePanelManager::RetryRoutine() {
