@@ -6,7 +6,6 @@
 #include "Assets/Scripts/Managers/EndGamePopup.h"
 #include "Assets/Scripts/Managers/PauseManager.h"
 #include "Assets/Scripts/Managers/UIManager.h"
-#include "Assets/Scripts/UI/SafeArea.h"
 #include "Assets/Scripts/UI/UIResponsiveScaler.h"
 #include "Assets/Scripts/UI/WinLosePanelManager.h"
 #include "platform/template.h"
@@ -46,10 +45,10 @@ constexpr float kScoreY = 112;
 Ref<Object> AddPopupFrame(Ref<Object> root, const std::string& title, const std::string& message,
                           Ref<TextLabel>* titleLabel, float panelHeight) {
     EnsureUIRect(*root)->StretchToParent();
-    root->AddComponent<Velmora::Corvanth::UI::SafeArea>();
     AddDimmer(root, kDimmerAlpha);
-    auto panel =
-        AddImage(root, "Panel", "Sprites/UI/panel", kCentre, {0, 0}, {kPanelWidth, panelHeight})->objectRef();
+    auto panel = AddImage(AddSafePanel(root, "Safe Area"), "Panel", "Sprites/UI/panel", kCentre, {0, 0},
+                          {kPanelWidth, panelHeight})
+                     ->objectRef();
     const float titleY = panelHeight / 2 - kTitleBandCentre * panelHeight;
     auto label =
         AddLabel(panel, "Title", title, kTitleSize, UIColors::kOnButton, kCentre, {0, titleY}, {820, 130});

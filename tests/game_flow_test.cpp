@@ -169,7 +169,7 @@ TEST_F(GameFlowTest, PauseThenHomeReturnsToTheHomeMenuWithoutTheSnapshot) {
     }
     EXPECT_GT(tapped, 0);
     EXPECT_EQ(tray->tilesInTray.size(), held);
-    TapObject("PausePanel/Panel/Home");
+    TapObject("PausePanel/Safe Area/Panel/Home");
     tw.Step();
     EXPECT_EQ(Scene(), "Home");
     EXPECT_FALSE(tw.prefs().HasKey("Corvanth_SaveState"));
@@ -194,7 +194,7 @@ TEST_F(GameFlowTest, AWinReachedUnderThePauseOpensOnResume) {
     EXPECT_TRUE(tw.logs().Contains("GAME CLEARED! You Win!"));
     ASSERT_EQ(Popup()->name(), "PausePanel");
 
-    TapObject("PausePanel/Panel/Resume");
+    TapObject("PausePanel/Safe Area/Panel/Resume");
     ASSERT_TRUE(Popup());
     EXPECT_EQ(Popup()->name(), "WinPanel");
     tw.Step();
