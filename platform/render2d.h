@@ -150,6 +150,8 @@ struct TextStyle {
     TextAlignment alignment = TextAlignment::Left;
     // A dark copy drawn under the text, so light text reads on light ground.
     bool shadow = false;
+    // Breaks lines between words to fit the box's width.
+    bool wrap = false;
 };
 
 // Corners of a screen-space quad in pixels (origin bottom-left, y up):

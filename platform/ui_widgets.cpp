@@ -125,6 +125,7 @@ void TextLabel::AppendDraw(std::vector<UIDraw>& out, const Quad& quad, float pix
                       : column == 1 ? TextAlignment::Center
                                     : TextAlignment::Right;
     style.shadow = shadow;
+    style.wrap = wrap;
     out.push_back([text = text_, style, box = QuadBounds(quad)](DrawContext& ctx) {
         DrawStyledText(ctx, text, style, box);
     });

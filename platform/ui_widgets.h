@@ -96,6 +96,8 @@ class TextLabel : public Graphic {
     TextAnchor alignment = TextAnchor::UpperLeft;
     // A dark copy drawn under the text, for white text on coloured buttons.
     bool shadow = false;
+    // Breaks lines between words to fit the rectangle's width.
+    bool wrap = false;
 
     void AppendDraw(std::vector<UIDraw>& out, const Quad& quad, float pixelsPerUnit) const override;
 

@@ -30,6 +30,7 @@
 #include "scenes/audio_template.h"
 #include "scenes/gameplay_popups.h"
 #include "scenes/powerup_bar.h"
+#include "scenes/tutorial_view.h"
 
 namespace scenes {
 namespace {
@@ -216,6 +217,10 @@ void BuildGameplay() {
         powerupBar);
     AddAudioManager();
     AddAdManager();
+    // After the builder: the view registers once the board is built, so a retry during the guided
+    // triple guides it again.
+    AddTutorialManager();
+    AddTutorialView(Object::FindActive("Canvas"), {0.5f, 0}, {0, 600}, false);
 }
 
 }  // namespace scenes

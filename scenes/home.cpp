@@ -7,6 +7,7 @@
 #include "scenes/audio_template.h"
 #include "scenes/level_map.h"
 #include "scenes/settings_popup.h"
+#include "scenes/tutorial_view.h"
 #include "scenes/ui_parts.h"
 
 namespace scenes {
@@ -52,6 +53,10 @@ void BuildHome() {
     home->settingsButton =
         AddIconButton(menu, "Settings Button", "Sprites/UI/icon_settings", {1, 1}, {-120, -140});
     home->settingsPanel = BuildSettingsPopup(canvas);
+
+    // After the home menu, so that a return home shows the farewell at once.
+    AddTutorialManager();
+    AddTutorialView(canvas, kCentre, {0, 430}, true);
 }
 
 }  // namespace scenes

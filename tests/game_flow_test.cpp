@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include "Assets/Scripts/Core/GridManager.h"
 #include "Assets/Scripts/Core/LevelBuilder.h"
 #include "Assets/Scripts/Core/TrayManager.h"
+#include "Assets/Scripts/Managers/TutorialManager.h"
 #include "Assets/Scripts/Managers/UIManager.h"
 #include "bench/bot/GreedyPlayer.h"
 #include "platform/headless/test_world.h"
@@ -23,10 +25,11 @@ namespace {
 
 constexpr double kDropInSeconds = 2.5;
 
-// The whole game, headless, from launch.
+// The whole game, headless, from launch, for a player who has finished the tutorial.
 class GameFlowTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        tw.prefs().SetInt("TutorialCompleted", 1);
         scenes::RegisterAll();
         tw.world().LoadScene(0);
         tw.Step();
@@ -233,4 +236,144 @@ TEST_F(GameFlowTest, NextAfterTheLastLevelPlaysLevel31OnTheFirstLayout) {
     EXPECT_EQ(tw.prefs().GetInt("MaxUnlockedLevel"), 31);
     EXPECT_EQ(Object::FindFirstOfType<Core::LevelBuilder>()->currentLevel->name, "Level_1");
     EXPECT_EQ(BoardTiles(), LevelTiles());
+}
+
+TEST_F(GameFlowTest, TheGearsOpenTheSettingsInBothScenesAndTheWinShowsItsStarsAndCoins) {
+    ASSERT_TRUE(StepUntilScene("Home"));
+    TapObject("Settings Button");
+    ASSERT_TRUE(Object::FindActive("SettingsPanel"));
+    TapObject("SettingsPanel/Panel/Close Button");
+    EXPECT_FALSE(Object::FindActive("SettingsPanel"));
+
+    TapObject("Play Button");
+    ASSERT_TRUE(StepUntilScene("Gameplay", 1));
+    tw.StepSeconds(kDropInSeconds);
+    // Closing releases the popup, so the gear and the pause button work again afterwards.
+    for (int open = 0; open < 2; ++open) {
+        TapObject("TopBar/Settings Button");
+        ASSERT_TRUE(Popup());
+        EXPECT_EQ(Popup()->name(), "SettingsPanel");
+        EXPECT_FALSE(Object::FindActive("TopBar"));
+        TapObject("SettingsPanel/Panel/Close Button");
+        EXPECT_FALSE(Popup());
+        EXPECT_TRUE(Object::FindActive("TopBar"));
+    }
+    TapObject("Pause Button");
+    ASSERT_TRUE(Popup());
+    EXPECT_EQ(Popup()->name(), "PausePanel");
+    TapObject("PausePanel/Panel/Resume");
+
+    ASSERT_TRUE(PlayUntilPopup());
+    ASSERT_EQ(Popup()->name(), "WinPanel");
+    tw.StepSeconds(1.2);
+    EXPECT_EQ(PopupTitle(), "Level 1 Cleared");
+    EXPECT_EQ(Object::FindActive("Panel/Level Score")->GetComponent<TextLabel>()->text(), "Level 1 Score:");
+    EXPECT_EQ(Object::FindActive("Panel/Result")->GetComponent<TextLabel>()->text(), "Level Cleared!");
+    EXPECT_EQ(Object::FindActive("Panel/Coins")->GetComponent<TextLabel>()->text(),
+              std::to_string(10 * LevelTiles() / 3));
+    for (int star = 1; star <= 3; ++star)
+        EXPECT_TRUE(Object::FindActive(fmt::format("Star {}/Yellow", star))) << star;
+}
+
+namespace {
+
+// Board tiles that can be tapped, with the given id or with any other.
+std::vector<Ref<Core::TileView>> UncoveredTiles(int id, bool sameId) {
+    const auto& board = Object::FindFirstOfType<Core::GridManager>()->GetActiveTiles();
+    std::vector<Ref<Core::TileView>> out;
+    for (auto& view : Object::FindAllOfType<Core::TileView>())
+        if (view->Data() && view->Data()->isClickable && (view->Data()->id == id) == sameId &&
+            std::find(board.begin(), board.end(), view->Data()) != board.end())
+            out.push_back(view);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(GameFlowTest, AFirstTimePlayerIsGuidedFromHomeThroughTheFirstLevelAndBackHome) {
+    tw.prefs().DeleteKey("TutorialCompleted");
+    ASSERT_TRUE(StepUntilScene("Home"));
+    auto tutorial = Managers::TutorialManager::Instance();
+    ASSERT_TRUE(tutorial && tutorial->IsTutorialActive());
+    const auto text = [] {
+        return Object::FindActive("Speech Bubble/Text")->GetComponent<TextLabel>()->text();
+    };
+    const auto next = [&] {
+        tw.StepSeconds(6);
+        TapObject("Tutorial/Speaker/Continue Button");
+    };
+    tw.StepSeconds(6);
+    EXPECT_EQ(text(), "Hey I am Wrenna, Let's play this game together and clear exciting levels!");
+    next();
+    next();
+    EXPECT_EQ(tutorial->CurrentState(), 2);
+    tw.StepSeconds(2);
+    EXPECT_EQ(text(), "Tap Level 1 to start!");
+    TapObject("Play Button");
+    ASSERT_TRUE(StepUntilScene("Gameplay", 1));
+
+    tw.StepSeconds(kDropInSeconds);
+    EXPECT_EQ(tutorial->CurrentState(), 3);
+    auto tray = Object::FindFirstOfType<Core::TrayManager>();
+    tw.Tap(*Bot::GreedyPlayer::ScreenPointOf(*UncoveredTiles(-1, false).front()));
+    tw.Step(2);
+    EXPECT_TRUE(
+        tw.logs().Contains(LogLevel::Warning, "[Tutorial] BLOCKED: You must click the highlighted tile!"));
+    EXPECT_TRUE(tray->tilesInTray.empty());
+    next();
+    next();
+    ASSERT_EQ(tutorial->CurrentState(), 5);
+    const int guided = tutorial->AllowedTileID();
+    ASSERT_NE(guided, -1);
+    tw.Tap(*Bot::GreedyPlayer::ScreenPointOf(*UncoveredTiles(guided, false).front()));
+    tw.Step(2);
+    EXPECT_TRUE(tray->tilesInTray.empty());
+    for (auto& tile : UncoveredTiles(guided, true)) {
+        tw.Tap(*Bot::GreedyPlayer::ScreenPointOf(*tile));
+        tw.Step(2);
+    }
+    EXPECT_EQ(tray->tilesInTray.size() + 3 * static_cast<size_t>(tray->activeMatchRoutines), 3u);
+    tw.StepSeconds(0.6);
+    EXPECT_EQ(tutorial->CurrentState(), 6);
+    next();
+    EXPECT_EQ(tutorial->CurrentState(), 7);
+    for (int n = 0; n < 4; ++n) {
+        tw.Tap(*Bot::GreedyPlayer::ScreenPointOf(*Bot::GreedyPlayer::ChooseMove()));
+        tw.Step(2);
+    }
+    EXPECT_EQ(tutorial->CurrentState(), 14);
+    tw.StepSeconds(6);
+    EXPECT_EQ(text(), "You are ready! Clear the rest of the board!");
+    TapObject("Tutorial/Speaker/Continue Button");
+    EXPECT_EQ(tutorial->CurrentState(), 15);
+
+    ASSERT_TRUE(PlayUntilPopup());
+    EXPECT_EQ(Popup()->name(), "WinPanel");
+    TapObject("Home Button");
+    ASSERT_TRUE(StepUntilScene("Home", 1));
+    EXPECT_EQ(tutorial->CurrentState(), 99);
+    EXPECT_EQ(tw.prefs().GetInt("TutorialState"), 15);
+    next();
+    EXPECT_EQ(tw.prefs().GetInt("TutorialCompleted"), 1);
+    tw.Step();
+    EXPECT_FALSE(Managers::TutorialManager::Instance());
+    EXPECT_FALSE(Object::FindActive("Tutorial"));
+}
+
+TEST_F(GameFlowTest, ARestartDuringTheGuidedTripleGuidesItAgain) {
+    tw.prefs().DeleteKey("TutorialCompleted");
+    tw.prefs().SetInt("TutorialState", 5);
+    tw.world().LoadScene("Gameplay");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        tw.Step(2);
+        auto tutorial = Managers::TutorialManager::Instance();
+        ASSERT_TRUE(tutorial);
+        EXPECT_EQ(tutorial->CurrentState(), 5);
+        ASSERT_NE(tutorial->AllowedTileID(), -1);
+        EXPECT_EQ(UncoveredTiles(tutorial->AllowedTileID(), true).size(), 3u);
+        tw.StepSeconds(kDropInSeconds);
+        TapObject("Pause Button");
+        TapObject("PausePanel/Panel/Restart");
+        tw.StepSeconds(0.4);
+    }
 }

@@ -92,12 +92,13 @@ std::vector<int> DistinctIds(const SaveData& data, std::size_t count) {
 }
 
 // The game started afresh on one store file, as a relaunch starts it; the previous run ends without
-// saving, as a kill ends it.
+// saving, as a kill ends it. The player has finished the tutorial.
 class GameRelaunchTest : public ::testing::Test {
   protected:
     headless::TestWorld& Launch() {
         tw.reset();
         tw.emplace(headless::TestWorld::Options{.prefsFile = File()});
+        tw->prefs().SetInt("TutorialCompleted", 1);
         scenes::RegisterAll();
         tw->world().LoadScene(0);
         tw->Step();

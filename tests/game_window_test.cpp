@@ -16,8 +16,10 @@
 #include <optional>
 #include <string>
 
+#include "Assets/Scripts/Core/GridManager.h"
 #include "Assets/Scripts/Core/TileView.h"
 #include "Assets/Scripts/Managers/AudioManager.h"
+#include "Assets/Scripts/Managers/TutorialManager.h"
 #include "Assets/Scripts/Managers/UIManager.h"
 #include "bench/bot/GreedyPlayer.h"
 #include "bench/bot/WindowClicks.h"
@@ -44,8 +46,10 @@ constexpr int kHeight = 960;
 // The game in its real window, with clicks pushed into the window's event queue.
 class WindowedGame {
   public:
+    // A player who has finished the tutorial, unless the store says otherwise before "Home" opens.
     explicit WindowedGame(const std::filesystem::path& prefsFile) : store_(prefsFile) {
         Prefs::SetCurrent(&store_);
+        Prefs::SetInt("TutorialCompleted", 1);
         std::string error;
         IgnoringDisplayLeaks([&] { backend_ = sdl::SdlBackend::Open({kWidth, kHeight, "Corvanth"}, error); });
         if (!backend_) {
@@ -312,4 +316,48 @@ TEST(GameWindowTest, DraggingTheMusicSliderLowersTheStoredVolumeAndTheRecordedMu
     EXPECT_GT(before, 100.0) << "the music was heard";
     EXPECT_LT(after, before * 0.5) << before << " then " << after;
     EXPECT_GT(after, 0.0) << "lowered, not muted";
+}
+
+TEST(GameWindowTest, AFirstTimePlayerClicksThroughWrennasHomeMessagesAndTheGuidedTriple) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    TempDir dir;
+    WindowedGame game(dir / "prefs.json");
+    ASSERT_TRUE(game.open());
+    Prefs::DeleteKey("TutorialCompleted");
+    ASSERT_TRUE(game.OnScene("Home"));
+    auto tutorial = Managers::TutorialManager::Instance();
+    ASSERT_TRUE(tutorial);
+    const auto state = [&] { return tutorial ? tutorial->CurrentState() : -1; };
+    // Each click on the continue button first completes a message still typing, then goes on.
+    const auto continueTo = [&](int next) {
+        return game.RunUntil(
+            [&] {
+                if (state() == next) return true;
+                game.ClickObject("Tutorial/Speaker/Continue Button");
+                game.RunUntil([] { return false; }, 0.3);
+                return false;
+            },
+            20);
+    };
+    ASSERT_TRUE(continueTo(2));
+    game.ClickObject("Play Button");  // lifted above the overlay
+    EXPECT_EQ(state(), 3);
+    ASSERT_TRUE(game.OnScene("Gameplay"));
+    ASSERT_TRUE(continueTo(5));
+    const int guided = tutorial->AllowedTileID();
+    ASSERT_NE(guided, -1);
+    ASSERT_TRUE(game.RunUntil(
+        [&] {
+            if (state() == 6) return true;
+            const auto& board = Object::FindFirstOfType<Core::GridManager>()->GetActiveTiles();
+            for (auto& view : Object::FindAllOfType<Core::TileView>())
+                if (view->Data() && view->Data()->isClickable && view->Data()->id == guided &&
+                    std::find(board.begin(), board.end(), view->Data()) != board.end() && !view->isMoving()) {
+                    if (auto point = Bot::GreedyPlayer::ScreenPointOf(*view)) game.Click(*point);
+                    break;
+                }
+            return false;
+        },
+        20));
+    EXPECT_EQ(Prefs::GetInt("TutorialState"), 6);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Assets/Scripts/Managers/HomeMenuManager.h"
+#include "Assets/Scripts/Managers/TutorialManager.h"
 #include "platform/headless/test_world.h"
 #include "platform/ui_widgets.h"
 #include "played_sounds.h"
@@ -12,6 +13,7 @@
 
 using namespace platform;
 using Velmora::Corvanth::Managers::HomeMenuManager;
+using Velmora::Corvanth::Managers::TutorialManager;
 
 namespace {
 
@@ -20,6 +22,7 @@ class HomeMenuTest : public ::testing::Test {
     void Open(bool withPanel = true) {
         tw.world().RegisterScene("Home", 1, [this, withPanel] {
             scenes::AddAudioManager();
+            if (withTutorial) Object::Create("TutorialManager")->AddComponent<TutorialManager>();
             home = Object::Create("HomeMenu")->AddComponent<HomeMenuManager>();
             home->levelText = Object::Create("LevelText")->AddComponent<TextLabel>();
             home->playButton = Object::Create("Play Button")->AddComponent<Button>();
@@ -35,6 +38,7 @@ class HomeMenuTest : public ::testing::Test {
     headless::TestWorld tw{{.prefsFile = dir / "prefs.json"}};
     Audio::Capture sounds;
     Ref<HomeMenuManager> home;
+    bool withTutorial = false;
 };
 
 }  // namespace
@@ -84,4 +88,38 @@ TEST_F(HomeMenuTest, QuitLogsAndEndsTheApplication) {
     EXPECT_TRUE(tw.logs().Contains(LogLevel::Info, "Exiting Game..."));
     EXPECT_TRUE(tw.world().quitRequested());
     EXPECT_EQ(PlayedEffects(sounds), std::vector<std::string>{"button_click"});
+}
+
+TEST_F(HomeMenuTest, BelowTutorialStateThreeSettingsQuitAndTheMapDoNothingAndPlayAlwaysWorks) {
+    struct Case {
+        int state;
+        bool gated;
+        int afterPlay;
+    };
+    for (const Case& c : std::vector<Case>{{0, true, 0}, {1, true, 1}, {2, true, 3}, {3, false, 99}}) {
+        SCOPED_TRACE(c.state);
+        tw.prefs().SetInt("TutorialState", c.state);
+        withTutorial = true;
+        Open();
+        auto tutorial = TutorialManager::Instance();
+        ASSERT_TRUE(tutorial);
+        EXPECT_EQ(home->IsTutorialGateClosed(), c.gated);
+        sounds.Clear();
+        tw.ClearLogs();
+        home->OpenSettings();
+        home->OpenLevelMap();
+        home->ExitGame();
+        EXPECT_EQ(home->settingsPanel->activeSelf(), !c.gated);
+        EXPECT_EQ(tw.world().quitRequested(), !c.gated);
+        EXPECT_EQ(PlayedEffects(sounds).size(), c.gated ? 0u : 3u);
+
+        home->PlayGame();
+        EXPECT_EQ(tutorial->CurrentState(), c.afterPlay);
+        tw.StepSeconds(0.35);
+        tw.Step();
+        EXPECT_EQ(SceneManager::ActiveScene().name, "Gameplay");
+        tutorial->EndTutorialEarly();
+        tw.prefs().SetInt("TutorialCompleted", 0);
+        tw.Step();
+    }
 }

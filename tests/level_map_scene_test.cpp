@@ -16,10 +16,14 @@ using Velmora::Corvanth::Managers::LevelSelectionManager;
 
 namespace {
 
-// The home and gameplay scenes as the game builds them, from a prepared store.
+// The home and gameplay scenes as the game builds them, from a prepared store of a player who has
+// finished the tutorial.
 class LevelMapSceneTest : public ::testing::Test {
   protected:
-    void SetUp() override { scenes::RegisterAll(); }
+    void SetUp() override {
+        tw.prefs().SetInt("TutorialCompleted", 1);
+        scenes::RegisterAll();
+    }
     void Load(const std::string& scene) {
         tw.world().LoadScene(scene);
         tw.Step(2);

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -310,11 +311,11 @@ TTF_Font* SdlRenderer::OpenFont(const std::filesystem::path& file, int size) {
 }
 
 const SdlRenderer::TextCopy* SdlRenderer::RenderText(const std::string& text, const TextStyle& style,
-                                                     int size) {
+                                                     int size, int wrapWidth) {
     const Font& font = style.font ? *style.font : *Font::Default();
     const std::filesystem::path& file = style.bold ? font.boldFile : font.regularFile;
-    const std::string key =
-        fmt::format("{}\n{}\n{}\n{}", file.string(), size, static_cast<int>(style.alignment), text);
+    const std::string key = fmt::format("{}\n{}\n{}\n{}\n{}", file.string(), size,
+                                        static_cast<int>(style.alignment), wrapWidth, text);
     if (auto it = texts_.find(key); it != texts_.end()) {
         it->second.lastFrame = frame_;
         return &it->second;
@@ -325,7 +326,7 @@ const SdlRenderer::TextCopy* SdlRenderer::RenderText(const std::string& text, co
                                  : style.alignment == TextAlignment::Center ? TTF_WRAPPED_ALIGN_CENTER
                                                                             : TTF_WRAPPED_ALIGN_RIGHT);
     SDL_Surface* surface =
-        TTF_RenderUTF8_Blended_Wrapped(ttf, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+        TTF_RenderUTF8_Blended_Wrapped(ttf, text.c_str(), SDL_Color{255, 255, 255, 255}, wrapWidth);
     if (!surface) return nullptr;
     TextCopy copy{SDL_CreateTextureFromSurface(renderer_, surface), surface->w, surface->h, frame_};
     SDL_FreeSurface(surface);
@@ -342,9 +343,11 @@ void SdlRenderer::DrawText(std::string_view text, const TextStyle& style, Rect b
     const int size =
         static_cast<int>(std::ceil(std::min<float>(style.pixelSize, kMaxTextSize) / kTextSizeStep)) *
         kTextSizeStep;
-    const TextCopy* copy = RenderText(valid, style, size);
-    if (!copy) return;
     const float scale = style.pixelSize / static_cast<float>(size);
+    // The wrap width in pixels of the size the text is rendered at; 0 breaks only at line feeds.
+    const int wrapWidth = style.wrap ? std::max(1, static_cast<int>(box.width / scale)) : 0;
+    const TextCopy* copy = RenderText(valid, style, size, wrapWidth);
+    if (!copy) return;
     const float w = copy->width * scale, h = copy->height * scale;
     const int column = static_cast<int>(style.anchor) % 3;
     const int row = static_cast<int>(style.anchor) / 3;

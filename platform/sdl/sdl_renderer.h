@@ -77,7 +77,7 @@ class SdlRenderer : public DrawContext {
     void PrepareNamedTextures();
     void RunWorker();
     TTF_Font* OpenFont(const std::filesystem::path& file, int size);
-    const TextCopy* RenderText(const std::string& text, const TextStyle& style, int size);
+    const TextCopy* RenderText(const std::string& text, const TextStyle& style, int size, int wrapWidth);
     float OutputHeight() const;
     // Finite, within SDL's reach and overlapping the output.
     bool Visible(const SDL_FPoint* points, int count) const;

@@ -161,6 +161,21 @@ void GridManager::ShowHint() {
         chosen->views[i]->PlayHintAnimation();
 }
 
+void GridManager::ShowHintForId(int id) {
+    std::unordered_map<const TileData*, Ref<TileView>> views;
+    for (auto& view : platform::Object::FindAllOfType<TileView>())
+        if (view->Data()) views.emplace(view->Data().get(), view);
+    int pulsed = 0;
+    for (const auto& tile : activeTiles) {
+        if (pulsed == 3) break;
+        if (!tile->isClickable || tile->id != id) continue;
+        if (auto it = views.find(tile.get()); it != views.end()) {
+            it->second->PlayHintAnimation();
+            ++pulsed;
+        }
+    }
+}
+
 void GridManager::SetTapInputEnabled(bool on) {
     if (auto input = platform::Object::FindFirstOfType<Managers::InputHandler>()) input->SetEnabled(on);
 }

@@ -30,6 +30,9 @@ class GridManager : public platform::Component {
     bool IsShuffling() const { return shuffleRoutine.IsRunning(); }
     // Pulses the board tiles that complete a triple, or warns and shuffles when none can.
     void ShowHint();
+    // Pulses the first three clickable board tiles whose record id is `id`, in board-list order: the
+    // guided triple of the tutorial, which accepts taps by id.
+    void ShowHintForId(int id);
 
   private:
     platform::Routine ShuffleAnimationRoutine();

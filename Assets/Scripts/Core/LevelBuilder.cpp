@@ -9,6 +9,7 @@
 #include "Assets/Scripts/Core/TrayManager.h"
 #include "Assets/Scripts/Managers/LevelProgress.h"
 #include "Assets/Scripts/Managers/ScoreManager.h"
+#include "Assets/Scripts/Managers/TutorialManager.h"
 #include "Assets/Scripts/Managers/UIManager.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -241,7 +242,9 @@ void LevelBuilder::RestoreLevelScore(int totalTiles, int remainingTiles) {
     score->UpdateUISmoothly();
 }
 
-// TutorialManager::ForceUpdateStateLogic while the tutorial runs, once the game has one.
-void LevelBuilder::RefreshTutorial() {}
+void LevelBuilder::RefreshTutorial() {
+    auto tutorial = Managers::TutorialManager::Instance();
+    if (tutorial && tutorial->IsTutorialActive()) tutorial->ForceUpdateStateLogic();
+}
 
 }  // namespace Velmora::Corvanth::Core

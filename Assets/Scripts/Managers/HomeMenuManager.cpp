@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "Assets/Scripts/Managers/LevelProgress.h"
+#include "Assets/Scripts/Managers/TutorialManager.h"
 #include "Assets/Scripts/UI/ClickFeedback.h"
 #include "platform/log.h"
 #include "platform/world.h"
@@ -19,16 +20,22 @@ void HomeMenuManager::OnFirstFrame() {
     if (settingsButton) settingsButton->onClick.AddListener(self, [this] { OpenSettings(); });
     if (quitButton) quitButton->onClick.AddListener(self, [this] { ExitGame(); });
     if (settingsPanel) settingsPanel->SetActive(false);
+    auto tutorial = TutorialManager::Instance();
+    if (tutorial && tutorial->IsTutorialActive() && tutorial->CurrentState() >= 3)
+        tutorial->NotifyReturnedHome();
+}
+
+bool HomeMenuManager::IsTutorialGateClosed() const {
+    auto tutorial = TutorialManager::Instance();
+    return tutorial && tutorial->IsTutorialActive() && tutorial->CurrentState() < 3;
 }
 
 void HomeMenuManager::PlayGame() {
     ClickFeedback();
+    auto tutorial = TutorialManager::Instance();
+    if (tutorial && tutorial->IsTutorialActive() && tutorial->CurrentState() == 2) tutorial->AdvanceState();
     LevelProgress::SelectMaxUnlockedLevel();
     StartRoutine(DelayedLoadScene("Gameplay", kPlayDelay));
-}
-
-bool HomeMenuManager::IsTutorialGateClosed() const {
-    return false;
 }
 
 void HomeMenuManager::OpenSettings() {

@@ -28,7 +28,7 @@ class HomeMenuManager : public platform::Component {
     void OpenSettings();
     void ExitGame();
     void OpenLevelMap();
-    // Whether the tutorial holds the menu's buttons back (settings, quit, level map).
+    // The tutorial's first home states (below 3) keep settings, quit and the level map shut.
     bool IsTutorialGateClosed() const;
 
   protected:

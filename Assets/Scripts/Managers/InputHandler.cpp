@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "Assets/Scripts/Managers/AudioManager.h"
+#include "Assets/Scripts/Managers/TutorialManager.h"
 #include "platform/debug_view.h"
 #include "platform/log.h"
 #include "platform/physics2d.h"
@@ -66,10 +67,17 @@ void InputHandler::HandleTouch(Vec3 screenPosition) {
         return;
     }
     if (tile->isMoving()) return;
+    auto tutorial = TutorialManager::Instance();
+    if (tutorial && tutorial->IsTutorialActive() && tutorial->BlockBoardInput() &&
+        data->id != tutorial->AllowedTileID()) {
+        Log::Warning("[Tutorial] BLOCKED: You must click the highlighted tile!");
+        return;
+    }
     Log::Info("[InputDebugger] SUCCESS: Clicked valid tile! Sending to Tray...");
     if (!trayManager->TryAddTileToTray(tile)) return;
     if (auto audio = AudioManager::Instance()) audio->PlayTilePlace();
     RippleAround(*tile);
+    if (tutorial) tutorial->NotifyTileClicked(data->id);
 }
 
 void InputHandler::RippleAround(const TileView& tapped) {
