@@ -6,8 +6,10 @@
 #include "Assets/Scripts/Managers/EndGamePopup.h"
 #include "Assets/Scripts/Managers/PauseManager.h"
 #include "Assets/Scripts/Managers/UIManager.h"
+#include "Assets/Scripts/UI/PopupLayering.h"
 #include "Assets/Scripts/UI/UIResponsiveScaler.h"
 #include "Assets/Scripts/UI/WinLosePanelManager.h"
+#include "platform/animation.h"
 #include "platform/template.h"
 #include "scenes/settings_popup.h"
 #include "scenes/ui_parts.h"
@@ -39,16 +41,63 @@ constexpr float kEndTwoRows[] = {-120, -350};
 constexpr float kStarsY = 330;
 constexpr float kResultY = 200;
 constexpr float kScoreY = 112;
+constexpr float kOpeningSeconds = 0.28f;
+constexpr float kOpeningScale = 0.7f;
+
+// What tells the popups apart at a glance: the header's colour and a picture on a badge above it.
+struct PopupLook {
+    const char* panel;
+    Color badge;
+    const char* picture;
+};
+constexpr PopupLook kWinLook{"Sprites/UI/panel", {1.0f, 0.78f, 0.35f, 1}, "Sprites/Icons/08_crown"};
+constexpr PopupLook kLoseLook{"Sprites/UI/panel_lose", {0.93f, 0.5f, 0.48f, 1}, "Sprites/Icons/13_cloud"};
+constexpr PopupLook kPauseLook{"Sprites/UI/panel_pause", {0.45f, 0.7f, 0.93f, 1}, "Sprites/UI/icon_pause"};
+
+// The badge sits on the panel's top edge, its picture inside.
+void AddBadge(Ref<Object> panel, float panelHeight, const PopupLook& look) {
+    auto badge = AddImage(panel, "Badge", "Sprites/UI/badge", kCentre, {0, panelHeight / 2 + 55}, {170, 170});
+    badge->SetColor(look.badge);
+    badge->raycastTarget = false;
+    AddImage(badge->objectRef(), "Picture", look.picture, kCentre, {0, 6}, {110, 110})->raycastTarget = false;
+}
+
+}  // namespace
+
+namespace {
+
+// The opening: the dimmer fades in while the panel grows from 0.7, a little past its size and back.
+// Both start in the opening's first pose, for the frame they are made in.
+void AddOpening(Ref<Image> dimmer, Ref<Object> panel) {
+    dimmer->SetColor({1, 1, 1, 0});
+    panel->transform().SetLocalScale({kOpeningScale, kOpeningScale, 1});
+    AnimationState fade;
+    fade.name = "Opening";
+    fade.color = ColorCurve{Curve::Linear(0, 1, 0, 1), Curve::Linear(0, 1, 0, 1), Curve::Linear(0, 1, 0, 1),
+                            Curve::Linear(0, 0, kOpeningSeconds * 0.7f, kDimmerAlpha)};
+    auto dimmerMachine = dimmer->object().AddComponent<AnimationStateMachine>();
+    dimmerMachine->AddState(std::move(fade));
+    dimmerMachine->SetColorTarget([dimmer](Color c) {
+        if (dimmer) dimmer->SetColor(c);
+    });
+
+    const Curve grow({{0, kOpeningScale}, {kOpeningSeconds * 0.65f, 1.05f}, {kOpeningSeconds, 1}});
+    AnimationState open;
+    open.name = "Opening";
+    open.localScale = Vec3Curve{grow, grow, Curve::Linear(0, 1, 0, 1)};
+    panel->AddComponent<AnimationStateMachine>()->AddState(std::move(open));
+}
 
 }  // namespace
 
 Ref<Object> AddPopupFrame(Ref<Object> root, const std::string& title, const std::string& message,
-                          Ref<TextLabel>* titleLabel, float panelHeight) {
+                          Ref<TextLabel>* titleLabel, float panelHeight, const std::string& panelSprite) {
     EnsureUIRect(*root)->StretchToParent();
-    AddDimmer(root, kDimmerAlpha);
-    auto panel = AddImage(AddSafePanel(root, "Safe Area"), "Panel", "Sprites/UI/panel", kCentre, {0, 0},
+    auto dimmer = AddDimmer(root, kDimmerAlpha);
+    auto panel = AddImage(AddSafePanel(root, "Safe Area"), "Panel", panelSprite, kCentre, {0, 0},
                           {kPanelWidth, panelHeight})
                      ->objectRef();
+    AddOpening(dimmer, panel);
     const float titleY = panelHeight / 2 - kTitleBandCentre * panelHeight;
     auto label =
         AddLabel(panel, "Title", title, kTitleSize, UIColors::kOnButton, kCentre, {0, titleY}, {820, 130});
@@ -106,8 +155,12 @@ Template EndOfLevelTemplate(bool win) {
         auto root = Object::Create(win ? "WinPanel" : "LosePanel", parent);
         auto manager = root->AddComponent<WinLosePanelManager>();
         manager->isWinPanel = win;
+        // Drawn above the tray's tiles from its first frame.
+        Velmora::Corvanth::UI::PopupLayering::ForceToTop(*root);
+        const PopupLook& look = win ? kWinLook : kLoseLook;
         auto panel = AddPopupFrame(root, win ? "Level Cleared" : "Out of Space", "", &manager->titleText,
-                                   kEndPanelHeight);
+                                   kEndPanelHeight, look.panel);
+        AddBadge(panel, kEndPanelHeight, look);
         AddEndGamePopup(root, panel, win);
         // On a loss the next-level button is hidden; retry and home share the space.
         float next = kEndRows[0];
@@ -125,7 +178,9 @@ Template EndOfLevelTemplate(bool win) {
 Template PauseTemplate() {
     return Template("PausePanel", [](Ref<Object> parent) {
         auto root = Object::Create("PausePanel", parent);
-        auto panel = AddPopupFrame(root, "Paused", "Take a breather.");
+        auto panel =
+            AddPopupFrame(root, "Paused", "Take a breather.", nullptr, kPanelHeight, kPauseLook.panel);
+        AddBadge(panel, kPanelHeight, kPauseLook);
         AddTextButton(panel, "Resume", "Sprites/UI/button_primary", "Resume", kCentre, {0, kRows[0]});
         AddTextButton(panel, "Restart", "Sprites/UI/button_secondary", "Restart", kCentre, {0, kRows[1]});
         AddTextButton(panel, "Home", "Sprites/UI/button_neutral", "Home", kCentre, {0, kRows[2]});
