@@ -220,7 +220,8 @@ void BuildGameplay() {
     // After the builder: the view registers once the board is built, so a retry during the guided
     // triple guides it again.
     AddTutorialManager();
-    AddTutorialView(Object::FindActive("Canvas"), {0.5f, 0}, {0, 600}, false);
+    // Between the power-up bar and the board.
+    AddTutorialView(Object::FindActive("Canvas"), {0.5f, 0}, {0, 730}, 0.8f, false);
 }
 
 }  // namespace scenes

@@ -56,7 +56,7 @@ void BuildHome() {
 
     // After the home menu, so that a return home shows the farewell at once.
     AddTutorialManager();
-    AddTutorialView(canvas, kCentre, {0, 430}, true);
+    AddTutorialView(canvas, kCentre, {0, 430}, 1, true);
 }
 
 }  // namespace scenes

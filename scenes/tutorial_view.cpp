@@ -25,7 +25,7 @@ void AddTutorialManager() {
     Object::Create("TutorialManager")->AddComponent<TutorialManager>();
 }
 
-void AddTutorialView(Ref<Object> canvas, Vec2 anchor, Vec2 position, bool overlayShown) {
+void AddTutorialView(Ref<Object> canvas, Vec2 anchor, Vec2 position, float scale, bool overlayShown) {
     auto viewObject = Object::Create("Tutorial", canvas);
     EnsureUIRect(*viewObject)->StretchToParent();
     auto viewCanvas = viewObject->AddComponent<Canvas>();
@@ -39,6 +39,7 @@ void AddTutorialView(Ref<Object> canvas, Vec2 anchor, Vec2 position, bool overla
     overlay->object().SetActive(overlayShown);
 
     auto speaker = AddRect(viewObject, "Speaker", anchor, position, {1000, 520})->objectRef();
+    speaker->transform().SetLocalScale({scale, scale, 1});
     auto wrenna = AddRect(speaker, "Wrenna", kCentre, {-365, -100}, {270, 270})->objectRef();
     auto picture = AddImage(wrenna, "Picture", "Sprites/Tutorial/wrenna_idle", kCentre, {0, 0}, {270, 270});
     picture->raycastTarget = false;

@@ -548,3 +548,23 @@ TEST_F(PowerupSceneTest, PowerUpKeysAmongTheTapsKeepEveryTileAccountedForAndTheS
 }
 
 }  // namespace
+
+TEST_F(PowerupSceneTest, DuringTheTutorialAPowerUpWorksOnlyOnceAllowedAndThenCostsNothing) {
+    struct Case {
+        int state;
+        bool allowed;
+    };
+    for (const Case& c : std::vector<Case>{{4, false}, {14, true}}) {
+        SCOPED_TRACE(c.state);
+        headless::TestWorld tw;
+        Prefs::SetInt("TutorialState", c.state);
+        Open(tw, 1);
+        tw.ClearLogs();
+        TapButton(tw, "Hint Button");
+        TapButton(tw, "Shuffle Button");
+        EXPECT_EQ(PowerupLines(tw.logs()).size(), c.allowed ? 2u : 0u);
+        EXPECT_EQ(grid->IsShuffling(), c.allowed);
+        EXPECT_EQ(Labels(), (Triple{"Free", "Free", "Free"}));
+        EXPECT_EQ(Prefs::GetInt("Powerup_Hint"), 1);
+    }
+}

@@ -58,6 +58,13 @@ void PowerupManager::OnHintClicked() {
 void PowerupManager::Request(const Powerup& powerup) {
     if (BoardIsMoving() || RewardedAdShowing()) return;
     const auto use = [this, fn = powerup.use] { (this->*fn)(); };
+    // While the tutorial runs a power-up works only when it allows it, and then costs nothing.
+    if (auto tutorial = TutorialManager::Instance(); tutorial && tutorial->IsTutorialActive()) {
+        if (!((*tutorial).*powerup.allowed)()) return;
+        tutorial->NotifyPowerupUsed(powerup.name);
+        use();
+        return;
+    }
     if (powerup.count <= 0) {
         WatchAdForPowerup(powerup.name, use);
     } else {

@@ -5,6 +5,7 @@
 
 #include "Assets/Scripts/Core/GridManager.h"
 #include "Assets/Scripts/Core/TrayManager.h"
+#include "Assets/Scripts/Managers/TutorialManager.h"
 #include "platform/handle.h"
 #include "platform/scene.h"
 #include "platform/ui_widgets.h"
@@ -48,10 +49,14 @@ class PowerupManager : public platform::Component {
         const char* name;
         int& count;
         void (PowerupManager::*use)();
+        // The tutorial's permission for it.
+        bool (TutorialManager::*allowed)() const;
     };
-    Powerup Undo() { return {"Undo", undoCount, &PowerupManager::UseUndo}; }
-    Powerup Shuffle() { return {"Shuffle", shuffleCount, &PowerupManager::UseShuffle}; }
-    Powerup Hint() { return {"Hint", hintCount, &PowerupManager::UseHint}; }
+    Powerup Undo() { return {"Undo", undoCount, &PowerupManager::UseUndo, &TutorialManager::AllowUndo}; }
+    Powerup Shuffle() {
+        return {"Shuffle", shuffleCount, &PowerupManager::UseShuffle, &TutorialManager::AllowShuffle};
+    }
+    Powerup Hint() { return {"Hint", hintCount, &PowerupManager::UseHint, &TutorialManager::AllowHint}; }
 
     void Request(const Powerup& powerup);
     void Grant(int& count, int amount);
