@@ -8,6 +8,7 @@
 #include "Assets/Scripts/Core/GridManager.h"
 #include "Assets/Scripts/Core/LevelBuilder.h"
 #include "Assets/Scripts/Core/TileView.h"
+#include "bench/generated_level.h"
 #include "platform/headless/test_world.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -20,24 +21,9 @@ using platform::Object;
 
 namespace {
 
-// A level of n tiles over six layers on a square footprint, each layer shifted by half a tile.
-std::shared_ptr<LevelDataSO> MakeLevel(int n) {
-    auto level = std::make_shared<LevelDataSO>();
-    level->name = "Level_1";
-    const int layers = 6;
-    int side = 1;
-    while (side * side * layers < n)
-        ++side;
-    for (int i = 0; i < n; ++i) {
-        const int z = i % layers, cell = i / layers;
-        level->tiles.emplace_back(i % 18, platform::Vec3Int{cell % side, cell / side, z}, platform::Vec3{});
-    }
-    return level;
-}
-
 std::vector<std::shared_ptr<TileData>> MakeBoard(int n) {
     std::vector<std::shared_ptr<TileData>> board;
-    const auto level = MakeLevel(n);
+    const auto level = Velmora::Corvanth::Bench::GeneratedLevel(n);
     for (const TileData& t : level->tiles)
         board.push_back(std::make_shared<TileData>(
             t.id, t.position,
@@ -48,12 +34,9 @@ std::vector<std::shared_ptr<TileData>> MakeBoard(int n) {
 // The whole build of a fresh board in the gameplay scene's tile template: spawn, coverage, dimming.
 void BM_BuildBoard(benchmark::State& state) {
     platform::Log::SetEcho(false);
-    const auto level = MakeLevel(static_cast<int>(state.range(0)));
+    const auto level = Velmora::Corvanth::Bench::GeneratedLevel(static_cast<int>(state.range(0)));
     const auto tileTemplate = scenes::MakeTileTemplate();
-    std::vector<std::shared_ptr<platform::Sprite>> icons;
-    for (int i = 0; i < 18; ++i)
-        icons.push_back(
-            platform::Sprite::Create(platform::Texture::Create(8, 8), {0, 0, 8, 8}, {0.5f, 0.5f}));
+    const auto icons = Velmora::Corvanth::Bench::PlainIcons();
     platform::Resources::SetRoot("/nonexistent");
     for (auto _ : state) {
         state.PauseTiming();

@@ -1,9 +1,12 @@
 #include <benchmark/benchmark.h>
 
+#include "bench/ratios.h"
+
 #include "platform/headless/test_world.h"
 #include "platform/render2d.h"
 #include "platform/ui_canvas.h"
 #include "platform/ui_widgets.h"
+#include "platform/world.h"
 
 using namespace platform;
 
@@ -50,17 +53,39 @@ class WidgetScreen {
     int clicks = 0;
 };
 
-// Layout, one hit test and the draw list of a frame.
+// Against the figure measured before the layout was kept between frames, and the aim.
+void ReportAgainstToday(benchmark::State& state) {
+    ReportRatio(state, "ratio_to_today", 453e-6);
+    ReportRatio(state, "ratio_to_aim", 150e-6);
+}
+
+// One hit test and the draw list of a frame, whose render hook brings the layout up to date.
 void BM_UIFrameWith200Widgets(benchmark::State& state) {
     WidgetScreen screen;
     for (auto _ : state) {
-        Canvas::ForceUpdateCanvases();
         benchmark::DoNotOptimize(UIRaycast::Top({540, 1800}));
         auto list = DrawList::Collect(nullptr);
         benchmark::DoNotOptimize(list.entries().size());
     }
+    ReportAgainstToday(state);
 }
-BENCHMARK(BM_UIFrameWith200Widgets);
+BENCHMARK(BM_UIFrameWith200Widgets)->Unit(benchmark::kMicrosecond);
+
+// The same frame when a panel's size changes every frame, so the layout is rebuilt each time.
+void BM_UIFrameWith200WidgetsRelaidOut(benchmark::State& state) {
+    WidgetScreen screen;
+    auto panel = Object::FindActive("Canvas/Panel")->GetComponent<UIRect>();
+    float grow = 0;
+    for (auto _ : state) {
+        panel->SetSizeDelta({-10 + grow, -10});
+        grow = grow > 0 ? 0 : 1;
+        benchmark::DoNotOptimize(UIRaycast::Top({540, 1800}));
+        auto list = DrawList::Collect(nullptr);
+        benchmark::DoNotOptimize(list.entries().size());
+    }
+    ReportAgainstToday(state);
+}
+BENCHMARK(BM_UIFrameWith200WidgetsRelaidOut)->Unit(benchmark::kMicrosecond);
 
 // One press and its release on a button, through the event system's frames.
 void BM_UIPointerPressOver200Widgets(benchmark::State& state) {

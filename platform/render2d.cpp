@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <fstream>
 #include <iterator>
@@ -30,6 +31,15 @@ SDL_Surface* ToRgba(SDL_Surface* surface) {
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(surface);
     return converted;
+}
+
+std::atomic<long long> rasterizations = 0;
+
+SDL_Surface* RasterizeSvg(std::string_view source, int width, int height) {
+    SDL_RWops* rw = SDL_RWFromConstMem(source.data(), static_cast<int>(source.size()));
+    SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, width, height);
+    SDL_RWclose(rw);
+    return surface;
 }
 
 // The whole-pixel width and height that the root element of an SVG document states, as the image
@@ -104,7 +114,7 @@ std::shared_ptr<Texture> Texture::LoadResource(const std::string& resourcePath) 
             // A one-pixel raster proves the document readable; the image itself waits until drawn.
             auto texture = std::shared_ptr<Texture>(
                 new Texture(size->first, size->second, file->stem().string(), *bytes));
-            if (SDL_Surface* probe = texture->Rasterize(1, 1)) {
+            if (SDL_Surface* probe = RasterizeSvg(*bytes, 1, 1)) {
                 SDL_FreeSurface(probe);
                 return texture;
             }
@@ -155,10 +165,12 @@ Color Texture::GetPixel(int x, int y) const {
 
 SDL_Surface* Texture::Rasterize(int width, int height) const {
     if (!scalable() || width < 1 || height < 1) return nullptr;
-    SDL_RWops* rw = SDL_RWFromConstMem(vectorSource_.data(), static_cast<int>(vectorSource_.size()));
-    SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, width, height);
-    SDL_RWclose(rw);
-    return surface;
+    ++rasterizations;
+    return RasterizeSvg(vectorSource_, width, height);
+}
+
+long long Texture::RasterizationCount() {
+    return rasterizations;
 }
 
 namespace {

@@ -53,7 +53,10 @@ class Texture : public std::enable_shared_from_this<Texture> {
     // True for images drawn from vector sources, which can be rasterised again at any size.
     bool scalable() const { return !vectorSource_.empty(); }
     // The vector source rasterised at width x height; nullptr when not scalable or on failure.
+    // Thread-safe.
     SDL_Surface* Rasterize(int width, int height) const;
+    // Rasterisations of vector sources so far, in the whole process.
+    static long long RasterizationCount();
 
   private:
     Texture(SDL_Surface* surface, std::string name, std::string vectorSource);

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "platform/handle.h"
@@ -27,20 +29,29 @@ void ForEachActiveComponentOfType(std::type_index type, bool (*matches)(const Co
 class Transform {
   public:
     Vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        ++generation_;
+    }
     float localRotationZ() const { return localRotationZ_; }
-    void SetLocalRotationZ(float degrees) { localRotationZ_ = degrees; }
+    void SetLocalRotationZ(float degrees) {
+        localRotationZ_ = degrees;
+        ++generation_;
+    }
     Vec3 localScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalScale(Vec3 s) {
+        localScale_ = s;
+        ++generation_;
+    }
 
     Vec3 position() const;
     void SetPosition(Vec3 world);
     // World rotation about z, degrees in [0, 360).
     float rotationZ() const;
     void SetRotationZ(float degrees);
-    void ResetRotation() { localRotationZ_ = 0; }
+    void ResetRotation() { SetLocalRotationZ(0); }
     // Rotates about the object's own z axis.
-    void RotateZ(float degrees) { localRotationZ_ += degrees; }
+    void RotateZ(float degrees) { SetLocalRotationZ(localRotationZ_ + degrees); }
     // World scale as the product of the local scales up the hierarchy.
     Vec3 lossyScale() const;
 
@@ -65,6 +76,12 @@ class Transform {
     Vec3 localPosition_;
     float localRotationZ_ = 0;
     Vec3 localScale_{1, 1, 1};
+    // Changes whenever any transform's local placement changes; world matrices are kept until then
+    // (or until the hierarchy changes).
+    static inline long long generation_ = 0;
+    mutable Matrix cachedWorld_;
+    mutable long long cachedWorldGeneration_ = -1;
+    mutable long long cachedWorldHierarchy_ = -1;
 };
 
 // Base of every component. Steps are called by the frame loop; see World for their order.
@@ -118,8 +135,12 @@ class Component {
     friend class RoutineHandle;
     friend void ForEachActiveComponentOfType(std::type_index, bool (*)(const Component&),
                                              const std::function<bool(Component&)>&);
+    template <class T>
+    friend bool IsA(const Component& c);
 
     Object* object_ = nullptr;
+    // The most derived type, taken when the component is attached.
+    const std::type_info* concreteType_ = nullptr;
     std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
     bool enabled_ = true;
     bool created_ = false;
@@ -132,6 +153,19 @@ class Component {
     size_t worldIndex_ = 0;
     std::vector<std::shared_ptr<RoutineState>> routines_;
 };
+
+// Whether the component is a T. The answer is kept per concrete type, so lookups cast at run time
+// only once per pair of types. Main thread only.
+template <class T>
+bool IsA(const Component& c) {
+    static std::vector<std::pair<const std::type_info*, bool>> known;
+    for (const auto& [type, is] : known)
+        if (type == c.concreteType_) return is;
+    const auto cast = [](const Component* p) { return dynamic_cast<const T*>(p) != nullptr; };
+    const bool is = cast(&c);
+    known.emplace_back(c.concreteType_, is);
+    return is;
+}
 
 // A node of the scene: a name, an active switch, a transform, components and children.
 class Object {
@@ -163,17 +197,28 @@ class Object {
     template <class T>
     Ref<T> GetComponent() const {
         for (const auto& c : components_)
-            if (!c->removed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t->SelfRef(t);
+            if (!c->removed_ && IsA<T>(*c)) {
+                auto* t = static_cast<T*>(c.get());
+                return t->SelfRef(t);
+            }
         return {};
     }
     template <class T>
     std::vector<Ref<T>> GetComponents() const {
         std::vector<Ref<T>> out;
-        for (const auto& c : components_)
-            if (!c->removed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t->SelfRef(t));
+        VisitComponents<T>([&](T& t) {
+            out.push_back(t.SelfRef(&t));
+            return true;
+        });
         return out;
+    }
+    // Calls fn(T&) for each live component of type T on this object, in order, until it returns
+    // false; returns false then. Handles nothing, so it is the cheap form for hot paths.
+    template <class T, class Fn>
+    bool VisitComponents(Fn&& fn) const {
+        for (const auto& c : components_)
+            if (!c->removed_ && IsA<T>(*c) && !fn(static_cast<T&>(*c))) return false;
+        return true;
     }
     // The nearest component of type T on this object or its ancestors (inactive ones included).
     template <class T>
@@ -262,12 +307,12 @@ Ref<T> Component::GetComponent() const {
 // Changes whenever a component is added or removed or an object's activity changes, in any
 // world; type lookups are cached until it changes.
 long long LookupGeneration();
+// Changes whenever an object is created, removed or moved under another parent.
+long long HierarchyGeneration();
 
 template <class T>
 void ForEachActiveOfType(const std::function<bool(T&)>& fn) {
-    ForEachActiveComponentOfType(
-        typeid(T), [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; },
-        [&](Component& c) { return fn(*dynamic_cast<T*>(&c)); });
+    ForEachActiveComponentOfType(typeid(T), IsA<T>, [&](Component& c) { return fn(static_cast<T&>(c)); });
 }
 
 template <class T>

@@ -60,10 +60,13 @@ Transform::Matrix Transform::LocalMatrix() const {
 }
 
 Transform::Matrix Transform::WorldMatrix() const {
-    Matrix r = LocalMatrix();
-    for (const Object* p = owner_->parent_; p; p = p->parent_)
-        r = p->transform_.LocalMatrix() * r;
-    return r;
+    const long long hierarchy = HierarchyGeneration();
+    if (cachedWorldGeneration_ == generation_ && cachedWorldHierarchy_ == hierarchy) return cachedWorld_;
+    cachedWorld_ =
+        owner_->parent_ ? owner_->parent_->transform_.WorldMatrix() * LocalMatrix() : LocalMatrix();
+    cachedWorldGeneration_ = generation_;
+    cachedWorldHierarchy_ = hierarchy;
+    return cachedWorld_;
 }
 
 Vec3 Transform::position() const {
@@ -73,10 +76,10 @@ Vec3 Transform::position() const {
 
 void Transform::SetPosition(Vec3 world) {
     if (!owner_->parent_) {
-        localPosition_ = world;
+        SetLocalPosition(world);
         return;
     }
-    localPosition_ = owner_->parent_->transform_.WorldMatrix().Inverse().Apply(world);
+    SetLocalPosition(owner_->parent_->transform_.WorldMatrix().Inverse().Apply(world));
 }
 
 static float NormalizeDegrees(float d) {
@@ -94,7 +97,7 @@ float Transform::rotationZ() const {
 
 void Transform::SetRotationZ(float degrees) {
     float parentRotation = owner_->parent_ ? owner_->parent_->transform_.rotationZ() : 0;
-    localRotationZ_ = NormalizeDegrees(degrees - parentRotation);
+    SetLocalRotationZ(NormalizeDegrees(degrees - parentRotation));
 }
 
 Vec3 Transform::lossyScale() const {

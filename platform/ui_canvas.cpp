@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <tuple>
 
 #include "platform/render2d.h"
@@ -13,10 +14,18 @@ namespace platform {
 
 namespace {
 
+Canvas* EnabledCanvasPointer(const Object& o) {
+    Canvas* found = nullptr;
+    o.VisitComponents<Canvas>([&](Canvas& c) {
+        if (c.enabled() && !c.IsDestroyRequested()) found = &c;
+        return !found;
+    });
+    return found;
+}
+
 Ref<Canvas> EnabledCanvasOn(const Object& o) {
-    for (auto& c : o.GetComponents<Canvas>())
-        if (c->enabled() && !c->IsDestroyRequested()) return c;
-    return {};
+    Canvas* c = EnabledCanvasPointer(o);
+    return c ? c->SelfRef(c) : Ref<Canvas>();
 }
 
 }  // namespace
@@ -35,8 +44,9 @@ Ref<Canvas> Canvas::Of(const Object& object) {
 }
 
 bool Canvas::isRootCanvas() const {
-    auto parent = object().parent();
-    return !parent || !Of(*parent);
+    for (auto p = object().parent(); p; p = p->parent())
+        if (EnabledCanvasPointer(*p)) return false;
+    return true;
 }
 
 Ref<Canvas> Canvas::rootCanvas() const {
@@ -111,7 +121,7 @@ void Canvas::VisitTree(const std::function<void(const Object&)>& enter,
     std::function<void(const Object&, bool)> visit = [&](const Object& o, bool top) {
         if (!o.activeInHierarchy()) return;
         if (!top) {
-            auto nested = EnabledCanvasOn(o);
+            const Canvas* nested = EnabledCanvasPointer(o);
             if (nested && nested->overrideSorting) return;
         }
         enter(o);
@@ -126,8 +136,10 @@ std::vector<Ref<Graphic>> Canvas::Graphics() const {
     std::vector<Ref<Graphic>> out;
     VisitTree(
         [&](const Object& o) {
-            for (auto& g : o.GetComponents<Graphic>())
-                if (g->enabled() && !g->IsDestroyRequested()) out.push_back(g);
+            o.VisitComponents<Graphic>([&](Graphic& g) {
+                if (g.enabled() && !g.IsDestroyRequested()) out.push_back(g.SelfRef(&g));
+                return true;
+            });
         },
         nullptr);
     return out;
@@ -147,12 +159,48 @@ std::vector<Ref<Canvas>> Canvas::InDrawOrder() {
     return canvases;
 }
 
+namespace {
+
+void RebuildCanvasLayouts(const std::vector<Ref<Canvas>>& canvases) {
+    for (auto& c : canvases)
+        if (c->enabled() && c->isRootCanvas()) RebuildLayout(*EnsureUIRect(c->object()));
+}
+
+// What the layout depends on besides the rectangles themselves, which count their own changes.
+std::vector<double> LayoutInputs(const std::vector<Ref<Canvas>>& canvases) {
+    std::vector<double> inputs{static_cast<double>(UILayoutGeneration()),
+                               static_cast<double>(HierarchyGeneration()),
+                               static_cast<double>(LookupGeneration())};
+    for (auto& c : canvases)
+        inputs.push_back(c->enabled() ? 1 : 0);
+    for (auto& f : Object::FindAllOfType<AspectRatioFitter>()) {
+        inputs.push_back(f->enabled() ? static_cast<double>(f->aspectMode) : -1);
+        inputs.push_back(f->aspectRatio);
+    }
+    return inputs;
+}
+
+}  // namespace
+
 void Canvas::ForceUpdateCanvases() {
     auto canvases = Object::FindAllOfType<Canvas>();
     for (auto& c : canvases)
         if (c->enabled()) c->Fit();
+    RebuildCanvasLayouts(canvases);
+}
+
+void Canvas::UpdateCanvases() {
+    static std::vector<double> lastInputs;
+    auto canvases = Object::FindAllOfType<Canvas>();
     for (auto& c : canvases)
-        if (c->enabled() && c->isRootCanvas()) RebuildLayout(*EnsureUIRect(c->object()));
+        if (c->enabled()) c->Fit();
+    std::vector<double> inputs = LayoutInputs(canvases);
+    // Bitwise, so a NaN ratio does not force a rebuild every frame.
+    if (inputs.size() == lastInputs.size() &&
+        std::memcmp(inputs.data(), lastInputs.data(), inputs.size() * sizeof(double)) == 0)
+        return;
+    RebuildCanvasLayouts(canvases);
+    lastInputs = LayoutInputs(canvases);
 }
 
 float CanvasScaler::ScaleWithScreenSize(Vec2 screen, Vec2 reference, float match) {
@@ -174,8 +222,8 @@ namespace {
 template <class Pred>
 bool AllGroups(const Object& object, Pred pred) {
     for (const Object* o = &object; o; o = o->parent().Get())
-        for (auto& g : o->GetComponents<UIGroup>())
-            if (g->enabled() && !pred(*g)) return false;
+        if (!o->VisitComponents<UIGroup>([&](const UIGroup& g) { return !g.enabled() || pred(g); }))
+            return false;
     return true;
 }
 

@@ -43,6 +43,9 @@ class Canvas : public Component {
 
     // Brings every canvas's size and every rectangle's placement up to date.
     static void ForceUpdateCanvases();
+    // As ForceUpdateCanvases, but rebuilds the layout only when a rectangle, the hierarchy, the
+    // components, a canvas's fit or an aspect-ratio fitter changed since the last update.
+    static void UpdateCanvases();
     // The nearest enabled canvas on the object or its ancestors.
     static Ref<Canvas> Of(const Object& object);
 

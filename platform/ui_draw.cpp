@@ -39,8 +39,10 @@ void AddCanvas(DrawList& list, const Canvas& canvas, const Camera* view,
             Rect r = rect->rect();
             if (!(r.width > 0) || !(r.height > 0)) return;
             float pixelsPerUnit = std::hypot(quad[3].x - quad[0].x, quad[3].y - quad[0].y) / r.height;
-            for (auto& g : o.GetComponents<Graphic>())
-                if (g->enabled() && !g->IsDestroyRequested()) g->AppendDraw(draws, quad, pixelsPerUnit);
+            o.VisitComponents<Graphic>([&](const Graphic& g) {
+                if (g.enabled() && !g.IsDestroyRequested()) g.AppendDraw(draws, quad, pixelsPerUnit);
+                return true;
+            });
         },
         [&](const Object& o) {
             if (viewports.count(&o)) draws.push_back([](DrawContext& c) { c.PopClip(); });
@@ -65,7 +67,7 @@ void AddCanvas(DrawList& list, const Canvas& canvas, const Camera* view,
 
 void EnsureUIDrawSource() {
     [[maybe_unused]] static const int id = RenderHooks::Add([](DrawList& list, const Camera* view) {
-        Canvas::ForceUpdateCanvases();
+        Canvas::UpdateCanvases();
         std::unordered_set<const Object*> viewports;
         for (auto& s : Object::FindAllOfType<ScrollView>())
             if (auto view = s->viewRect(); view && s->enabled()) viewports.insert(&view->object());

@@ -15,7 +15,23 @@ Vec2 ParentSize(const UIRect& r) {
     return {pr.width, pr.height};
 }
 
+long long layoutGeneration = 0;
+
 }  // namespace
+
+long long UILayoutGeneration() {
+    return layoutGeneration;
+}
+
+void UIRect::SetSize(Vec2 sizeDelta) {
+    if (sizeDelta == sizeDelta_) return;
+    sizeDelta_ = sizeDelta;
+    ++layoutGeneration;
+}
+
+void UIRect::SetSizeDelta(Vec2 v) {
+    SetSize(v);
+}
 
 Ref<UIRect> EnsureUIRect(Object& object) {
     if (auto r = object.GetComponent<UIRect>()) return r;
@@ -96,6 +112,7 @@ void UIRect::SetAnchorMax(Vec2 v) {
 
 void UIRect::SetAnchors(Vec2 min, Vec2 max) {
     Vec2 ap = anchoredPosition();
+    if (!(min == anchorMin_) || !(max == anchorMax_)) ++layoutGeneration;
     anchorMin_ = min;
     anchorMax_ = max;
     anchorRef_ = AnchorReference();
@@ -104,6 +121,7 @@ void UIRect::SetAnchors(Vec2 min, Vec2 max) {
 
 void UIRect::SetPivot(Vec2 v) {
     Vec2 ap = anchoredPosition();
+    if (!(v == pivot_)) ++layoutGeneration;
     pivot_ = v;
     anchorRef_ = AnchorReference();
     SetLocalXY(anchorRef_ + ap);
@@ -119,33 +137,41 @@ Vec2 UIRect::offsetMax() {
 
 void UIRect::SetOffsetMin(Vec2 v) {
     Vec2 shift = v - offsetMin();
-    sizeDelta_ = sizeDelta_ - shift;
+    SetSize(sizeDelta_ - shift);
     SetAnchoredPosition(anchoredPosition() + Mul(shift, Vec2{1 - pivot_.x, 1 - pivot_.y}));
 }
 
 void UIRect::SetOffsetMax(Vec2 v) {
     Vec2 shift = v - offsetMax();
-    sizeDelta_ = sizeDelta_ + shift;
+    SetSize(sizeDelta_ + shift);
     SetAnchoredPosition(anchoredPosition() + Mul(shift, pivot_));
 }
 
 void UIRect::SetSizeWithCurrentAnchors(Axis axis, float size) {
     Vec2 parent = ParentSize(*this);
+    Vec2 v = sizeDelta_;
     if (axis == Axis::Horizontal)
-        sizeDelta_.x = size - parent.x * (anchorMax_.x - anchorMin_.x);
+        v.x = size - parent.x * (anchorMax_.x - anchorMin_.x);
     else
-        sizeDelta_.y = size - parent.y * (anchorMax_.y - anchorMin_.y);
+        v.y = size - parent.y * (anchorMax_.y - anchorMin_.y);
+    SetSize(v);
 }
 
 void UIRect::StretchToParent() {
     SetAnchors({0, 0}, {1, 1});
-    sizeDelta_ = {};
+    SetSize({});
     SetAnchoredPosition({});
 }
 
 Rect UIRect::rect() const {
+    // The size depends on this rectangle's and its ancestors' anchors and sizes, and on which
+    // objects hold rectangles; nothing else.
+    const std::array<long long, 3> generations{layoutGeneration, HierarchyGeneration(), LookupGeneration()};
+    if (generations == cachedRectGenerations_) return cachedRect_;
     Vec2 size = Mul(ParentSize(*this), anchorMax_ - anchorMin_) + sizeDelta_;
-    return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+    cachedRect_ = {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+    cachedRectGenerations_ = generations;
+    return cachedRect_;
 }
 
 std::array<Vec3, 4> UIRect::GetWorldCorners() const {

@@ -27,7 +27,7 @@ class UIRect : public Component {
     void SetAnchorMax(Vec2 v);
     void SetAnchors(Vec2 min, Vec2 max);
     void SetPivot(Vec2 v);
-    void SetSizeDelta(Vec2 v) { sizeDelta_ = v; }
+    void SetSizeDelta(Vec2 v);
     void SetAnchoredPosition(Vec2 v);
     void SetOffsetMin(Vec2 v);
     void SetOffsetMax(Vec2 v);
@@ -51,6 +51,7 @@ class UIRect : public Component {
 
   private:
     Vec2 AnchorReference() const;
+    void SetSize(Vec2 sizeDelta);
     Vec2 LocalXY() const;
     void SetLocalXY(Vec2 p);
 
@@ -62,7 +63,14 @@ class UIRect : public Component {
     Ref<Object> syncedParent_;
     mutable Ref<Object> cachedParent_;
     mutable Ref<UIRect> cachedParentRect_;
+    // rect() as last computed, and the generations it was computed under.
+    mutable Rect cachedRect_;
+    mutable std::array<long long, 3> cachedRectGenerations_{-1, -1, -1};
 };
+
+// Changes whenever a rectangle's anchors, pivot or size change; layout is rebuilt only after a
+// change of it, of the hierarchy or of the components.
+long long UILayoutGeneration();
 
 // Returns the object's rectangle, adding one when it has none.
 Ref<UIRect> EnsureUIRect(Object& object);

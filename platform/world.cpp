@@ -12,6 +12,7 @@ namespace {
 
 World* currentWorld = nullptr;
 long long lookupGeneration = 0;
+long long hierarchyGeneration = 0;
 
 template <class T>
 void EraseRemoved(std::vector<T*>& list) {
@@ -22,6 +23,10 @@ void EraseRemoved(std::vector<T*>& list) {
 
 long long LookupGeneration() {
     return lookupGeneration;
+}
+
+long long HierarchyGeneration() {
+    return hierarchyGeneration;
 }
 
 World::World(Backend* backend) : backend_(backend) {
@@ -225,6 +230,7 @@ void World::RemoveDestroyed() {
 // ---- Registration, creation and activation ----------------------------------
 
 void World::Register(Object* object) {
+    ++hierarchyGeneration;
     object->worldIndex_ = objects_.size();
     objects_.push_back(object);
 }
@@ -338,6 +344,7 @@ void World::Remove(Object& o) {
         Remove(*c);
     o.removed_ = true;
     o.token_->alive = false;
+    ++hierarchyGeneration;
     if (o.parent_) {
         if (!o.parent_->removingChildren_) {
             auto& siblings = o.parent_->children_;
@@ -600,6 +607,7 @@ Ref<Object> Object::Create(std::string name, Ref<Object> parent) {
 void Object::AttachComponent(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->object_ = this;
+    c->concreteType_ = &typeid(*c);
     components_.push_back(std::move(component));
     if (destroyRequested_) c->destroyRequested_ = true;
     World::Current().Register(c);
@@ -699,6 +707,7 @@ void Object::SetParent(Ref<Object> newParent, bool keepWorld) {
             Log::Error(fmt::format("Object '{}' can't become a child of its own descendant", name_));
             return;
         }
+    ++hierarchyGeneration;
     Vec3 worldPos = transform_.position();
     float worldRot = transform_.rotationZ();
     Vec3 worldScale = transform_.lossyScale();
@@ -717,7 +726,7 @@ void Object::SetParent(Ref<Object> newParent, bool keepWorld) {
         transform_.SetRotationZ(worldRot);
         Vec3 ps = target ? target->transform_.lossyScale() : Vec3{1, 1, 1};
         auto div = [](float a, float b) { return b == 0 ? a : a / b; };
-        transform_.localScale_ = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
+        transform_.SetLocalScale({div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)});
     }
     RefreshActiveInHierarchy();
 }

@@ -45,6 +45,8 @@ struct Options {
     sdl::SdlBackend::Options window;
     // One move in this many presses a power-up key (1, 2 or 3) at random instead of a tap; 0 never.
     int powerupEvery = 0;
+    // Plays the levels in a window in real time and reports the frames slower than two at 60 Hz.
+    bool windowTiming = false;
 };
 
 struct Tally {
@@ -68,6 +70,8 @@ bool ParseArgs(int argc, char** argv, Options& o) {
             o.perLevel = true;
         } else if (arg == "--window" && hasValue) {
             o.shotsDir = argv[++i];
+        } else if (arg == "--window-timing") {
+            o.windowTiming = true;
         } else if (arg == "--frames" && hasValue) {
             o.shotFrames = std::atoi(argv[++i]);
         } else if (arg == "--size" && hasValue) {
@@ -174,24 +178,42 @@ void PushClick(Vec2 screen) {
     Bot::PushMouseButton(screen, Screen::Height(), false);
 }
 
+// A window with a memory-only store and a seeded world running the game's scenes.
+struct WindowSession {
+    static std::unique_ptr<WindowSession> Open(const sdl::SdlBackend::Options& window) {
+        std::string error;
+        auto backend = sdl::SdlBackend::Open(window, error);
+        if (!backend) {
+            std::fprintf(stderr, "corvanth_bot: no window (%s); run it under xvfb-run\n", error.c_str());
+            return nullptr;
+        }
+        return std::unique_ptr<WindowSession>(new WindowSession(std::move(backend)));
+    }
+    ~WindowSession() { Prefs::SetCurrent(nullptr); }
+
+    std::unique_ptr<sdl::SdlBackend> backend;
+    Log::Capture logs;
+    PreferenceStore store{{}};
+    World world;
+
+  private:
+    explicit WindowSession(std::unique_ptr<sdl::SdlBackend> b) : backend(std::move(b)), world(backend.get()) {
+        Prefs::SetCurrent(&store);
+        Random::InitState(1);
+        scenes::RegisterAll();
+    }
+};
+
 // Plays the first level in a window in real time, clicking and pressing keys through the window system,
 // and writes each of the first frames after the drop-in to the shots folder. Returns the violations found.
 int PlayInWindow(const Options& o) {
     const int level = o.firstLevel, frames = o.shotFrames;
     const std::filesystem::path dir = o.shotsDir;
-    std::string error;
-    auto backend = sdl::SdlBackend::Open(o.window, error);
-    if (!backend) {
-        std::fprintf(stderr, "corvanth_bot: no window (%s); run it under xvfb-run\n", error.c_str());
-        return 1;
-    }
+    auto session = WindowSession::Open(o.window);
+    if (!session) return 1;
     std::filesystem::create_directories(dir);
-    Log::Capture logs;
-    PreferenceStore store({});
-    Prefs::SetCurrent(&store);
-    Random::InitState(1);
-    World world(backend.get());
-    scenes::RegisterAll();
+    auto& backend = session->backend;
+    World& world = session->world;
     Prefs::SetInt("CurrentLevel", level);
     world.LoadScene("Gameplay");
     world.Frame();
@@ -216,9 +238,63 @@ int PlayInWindow(const Options& o) {
             std::fprintf(stderr, "frame %d: %s\n", n, line.c_str());
         }
     }
-    Prefs::SetCurrent(nullptr);
     std::printf("window: level %d, %d frames written to %s, %d violations\n", level, frames, dir.c_str(),
                 violations);
+    return violations;
+}
+
+// Plays levels first..last one after another in a 540 x 960 window, clicking through the window
+// system, and times every frame. Frames that load a scene are left out; prints how many of the
+// others took longer than 33 ms and the slowest. Returns the violations found.
+int TimeLevelsInWindow(const Options& o) {
+    constexpr double kSlowFrameMs = 33;
+    const int first = o.firstLevel, last = o.lastLevel;
+    auto session = WindowSession::Open(o.window);
+    if (!session) return 1;
+    Log::SetEcho(false);
+    World& world = session->world;
+    const Log::Capture& logs = session->logs;
+    int violations = 0, slowFrames = 0;
+    long long frames = 0;
+    double slowestMs = 0;
+    int slowestLevel = 0;
+    for (int level = first; level <= last; ++level) {
+        Prefs::SetInt("CurrentLevel", level);
+        Prefs::DeleteKey("Corvanth_SaveState");
+        world.LoadScene("Gameplay");
+        world.Frame();
+        auto builder = Object::FindFirstOfType<Core::LevelBuilder>();
+        if (!builder || !builder->currentLevel) return violations + 1;
+        Bot::PlayChecks checks(static_cast<int>(builder->currentLevel->tiles.size()));
+        size_t logsSeen = logs.Entries().size();
+        bool over = false;
+        for (int n = 0; n < kFrameLimit && !over; ++n) {
+            if (world.gameTime() > kDropInSeconds && n % 2 == 0)
+                if (auto tile = Bot::GreedyPlayer::ChooseMove())
+                    if (auto point = Bot::GreedyPlayer::ScreenPointOf(*tile)) PushClick(*point);
+            const int scene = world.activeScene().handle;
+            const auto start = std::chrono::steady_clock::now();
+            world.Frame();
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            if (world.activeScene().handle != scene) break;
+            ++frames;
+            if (ms > kSlowFrameMs) ++slowFrames;
+            if (ms > slowestMs) slowestMs = ms, slowestLevel = level;
+            for (auto& line : checks.Check()) {
+                ++violations;
+                std::fprintf(stderr, "level %d frame %d: %s\n", level, n, line.c_str());
+            }
+            const auto& entries = logs.Entries();
+            for (; logsSeen < entries.size(); ++logsSeen)
+                over = over || entries[logsSeen].text == "GAME CLEARED! You Win!" ||
+                       entries[logsSeen].text.starts_with("GAME OVER!");
+        }
+    }
+    std::printf(
+        "window timing: levels %d-%d, %lld frames outside scene loads, %d over %.0f ms, slowest %.1f ms "
+        "(level %d), %d violations\n",
+        first, last, frames, slowFrames, kSlowFrameMs, slowestMs, slowestLevel, violations);
     return violations;
 }
 
@@ -237,10 +313,12 @@ int main(int argc, char** argv) {
         std::fputs(
             "usage: corvanth_bot [--levels A-B] [--seeds N] [--generated TILES] [--per-level] [--powerups "
             "N]\n"
-            "       corvanth_bot --window DIR [--levels N-N] [--frames N] [--size WxH] [--powerups N]\n",
+            "       corvanth_bot --window DIR [--levels N-N] [--frames N] [--size WxH] [--powerups N]\n"
+            "       corvanth_bot --window-timing [--levels A-B] [--size WxH]\n",
             stderr);
         return 2;
     }
+    if (o.windowTiming) return TimeLevelsInWindow(o) == 0 ? 0 : 1;
     if (!o.shotsDir.empty()) return PlayInWindow(o) == 0 ? 0 : 1;
     if (o.generatedTiles > 0) {
         Resources::SetRoot(MakeGeneratedResources(o.generatedTiles));

@@ -1,0 +1,164 @@
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Assets/Scripts/Core/GameStateManager.h"
+#include "Assets/Scripts/Core/GridManager.h"
+#include "Assets/Scripts/Core/SnapshotWriter.h"
+#include "Assets/Scripts/Core/TrayManager.h"
+#include "Assets/Scripts/Managers/InputHandler.h"
+#include "bench/generated_level.h"
+#include "bench/ratios.h"
+#include "platform/headless/test_world.h"
+#include "platform/json.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "scenes/scenes.h"
+
+using namespace platform;
+using namespace Velmora::Corvanth;
+using TileList = Core::SnapshotWriter::TileList;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+TileList Board(int n) {
+    TileList board;
+    for (const Core::TileData& t : Bench::GeneratedLevel(n)->tiles) {
+        const float z = static_cast<float>(t.position.z);
+        board.push_back(std::make_shared<Core::TileData>(
+            t.id, t.position, Vec3{t.position.x + 0.5f * z, t.position.y + 0.5f * z, -z}));
+    }
+    return board;
+}
+
+// The snapshot as it was written before: a JSON tree of the records, then WriteJson.
+std::string TreeWriter(const TileList& board, const TileList& tray) {
+    auto list = [](const TileList& tiles) {
+        Json array = Json::array();
+        for (const auto& tile : tiles)
+            array.push_back(Core::TileDataToJson(*tile));
+        return array;
+    };
+    Json json;
+    json["remainingBoardTiles"] = list(board);
+    json["trayTiles"] = list(tray);
+    return WriteJson(std::move(json));
+}
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The snapshot text of a board of n tiles and a tray of five, against the tree writer timed in the
+// same run.
+void BM_SnapshotWrite(benchmark::State& state) {
+    const TileList board = Board(static_cast<int>(state.range(0)));
+    const TileList tray(board.end() - 5, board.end());
+    const auto start = Clock::now();
+    constexpr int kTreeRuns = 20;
+    for (int i = 0; i < kTreeRuns; ++i)
+        benchmark::DoNotOptimize(TreeWriter(board, tray));
+    const double tree = SecondsSince(start) / kTreeRuns;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Core::SnapshotWriter::Write(board, tray));
+    ReportRatio(state, "ratio_to_tree", tree);
+}
+BENCHMARK(BM_SnapshotWrite)->Arg(200)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// A temporary folder for a store on disk, removed afterwards.
+struct DiskStore {
+    DiskStore() {
+        dir = (std::filesystem::temp_directory_path() / "corvanth-bench-XXXXXX").string();
+        if (!mkdtemp(dir.data())) dir.clear();
+    }
+    ~DiskStore() {
+        if (!dir.empty()) std::filesystem::remove_all(dir);
+    }
+    headless::TestWorld::Options WorldOptions() const {
+        headless::TestWorld::Options options;
+        options.prefsFile = std::filesystem::path(dir) / "prefs.json";
+        return options;
+    }
+    std::string dir;
+};
+
+// Times `step` in each iteration on its own clock; `reset` runs untimed after it.
+template <class Step, class Reset>
+std::vector<double> TimeEach(benchmark::State& state, Step step, Reset reset) {
+    std::vector<double> seconds;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        step();
+        seconds.push_back(SecondsSince(start));
+        state.PauseTiming();
+        reset();
+        state.ResumeTiming();
+    }
+    return seconds;
+}
+
+void ReportP99(benchmark::State& state, std::vector<double>& seconds, double aimSeconds,
+               double todaySeconds) {
+    if (seconds.empty()) return;
+    std::sort(seconds.begin(), seconds.end());
+    const double p99 = seconds[static_cast<size_t>(0.99 * static_cast<double>(seconds.size() - 1))];
+    state.counters["p99_ms"] = p99 * 1e3;
+    state.counters["p99_ratio_to_aim"] = p99 / aimSeconds;
+    state.counters["p99_ratio_to_today"] = p99 / todaySeconds;
+}
+
+// A tap on an uncovered tile of level 30 (198 tiles) with the store on disk: the tray's insertion,
+// the snapshot and the store's save. Before: 1.06 ms p99 in memory, 1.46 ms on disk; aim 0.3 ms.
+void BM_TapWithStoreOnDisk(benchmark::State& state) {
+    Log::SetEcho(false);
+    DiskStore disk;
+    headless::TestWorld tw(disk.WorldOptions());
+    scenes::RegisterAll();
+    Prefs::SetInt("CurrentLevel", 30);
+    tw.world().LoadScene("Gameplay");
+    tw.Step();
+    tw.StepSeconds(2.5);
+    auto tray = Object::FindFirstOfType<Core::TrayManager>();
+    auto input = Object::FindFirstOfType<Managers::InputHandler>();
+    Ref<Core::TileView> tile;
+    for (auto& view : Object::FindAllOfType<Core::TileView>())
+        if (view->Data()->isClickable) {
+            tile = view;
+            break;
+        }
+    const Vec3 screen = Camera::Main()->WorldToScreenPoint(tile->transform().position());
+    auto seconds = TimeEach(
+        state, [&] { input->HandleTouch(screen); },
+        [&] {
+            tray->UndoLastTile();
+            tw.StepSeconds(0.2);
+            tw.ClearLogs();
+        });
+    ReportP99(state, seconds, 0.3e-3, 1.46e-3);
+}
+BENCHMARK(BM_TapWithStoreOnDisk)->Unit(benchmark::kMicrosecond);
+
+// The save of a move on a board of n tiles with the store on disk. Before: 9.1 ms at 3,000 tiles in
+// memory; aim 3 ms for the whole tap.
+void BM_SaveMoveWithStoreOnDisk(benchmark::State& state) {
+    Log::SetEcho(false);
+    DiskStore disk;
+    headless::TestWorld tw(disk.WorldOptions());
+    auto grid = Object::Create("GridManager")->AddComponent<Core::GridManager>();
+    auto saver = Object::Create("GameStateManager")->AddComponent<Core::GameStateManager>();
+    for (const auto& record : Board(static_cast<int>(state.range(0))))
+        grid->AddTile(record);
+    auto seconds = TimeEach(
+        state, [&] { saver->SaveGame(); }, [&] { tw.ClearLogs(); });
+    ReportP99(state, seconds, 3e-3, 9.1e-3);
+}
+BENCHMARK(BM_SaveMoveWithStoreOnDisk)->Arg(3000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
