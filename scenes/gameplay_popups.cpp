@@ -7,7 +7,6 @@
 #include "Assets/Scripts/Managers/PauseManager.h"
 #include "Assets/Scripts/Managers/UIManager.h"
 #include "Assets/Scripts/UI/PopupLayering.h"
-#include "Assets/Scripts/UI/SafeArea.h"
 #include "Assets/Scripts/UI/UIResponsiveScaler.h"
 #include "Assets/Scripts/UI/WinLosePanelManager.h"
 #include "platform/animation.h"
@@ -94,10 +93,10 @@ void AddOpening(Ref<Image> dimmer, Ref<Object> panel) {
 Ref<Object> AddPopupFrame(Ref<Object> root, const std::string& title, const std::string& message,
                           Ref<TextLabel>* titleLabel, float panelHeight, const std::string& panelSprite) {
     EnsureUIRect(*root)->StretchToParent();
-    root->AddComponent<Velmora::Corvanth::UI::SafeArea>();
     auto dimmer = AddDimmer(root, kDimmerAlpha);
-    auto panel =
-        AddImage(root, "Panel", panelSprite, kCentre, {0, 0}, {kPanelWidth, panelHeight})->objectRef();
+    auto panel = AddImage(AddSafePanel(root, "Safe Area"), "Panel", panelSprite, kCentre, {0, 0},
+                          {kPanelWidth, panelHeight})
+                     ->objectRef();
     AddOpening(dimmer, panel);
     const float titleY = panelHeight / 2 - kTitleBandCentre * panelHeight;
     auto label =

@@ -172,7 +172,7 @@ TEST_F(GameFlowTest, PauseThenHomeReturnsToTheHomeMenuWithoutTheSnapshot) {
     }
     EXPECT_GT(tapped, 0);
     EXPECT_EQ(tray->tilesInTray.size(), held);
-    TapObject("PausePanel/Panel/Home");
+    TapObject("PausePanel/Safe Area/Panel/Home");
     tw.Step();
     EXPECT_EQ(Scene(), "Home");
     EXPECT_FALSE(tw.prefs().HasKey("Corvanth_SaveState"));
@@ -197,7 +197,7 @@ TEST_F(GameFlowTest, AWinReachedUnderThePauseOpensOnResume) {
     EXPECT_TRUE(tw.logs().Contains("GAME CLEARED! You Win!"));
     ASSERT_EQ(Popup()->name(), "PausePanel");
 
-    TapObject("PausePanel/Panel/Resume");
+    TapObject("PausePanel/Safe Area/Panel/Resume");
     ASSERT_TRUE(Popup());
     EXPECT_EQ(Popup()->name(), "WinPanel");
     tw.Step();
@@ -242,7 +242,7 @@ TEST_F(GameFlowTest, TheGearsOpenTheSettingsInBothScenesAndTheWinShowsItsStarsAn
     ASSERT_TRUE(StepUntilScene("Home"));
     TapObject("Settings Button");
     ASSERT_TRUE(Object::FindActive("SettingsPanel"));
-    TapObject("SettingsPanel/Panel/Close Button");
+    TapObject("SettingsPanel/Safe Area/Panel/Close Button");
     EXPECT_FALSE(Object::FindActive("SettingsPanel"));
 
     TapObject("Play Button");
@@ -254,14 +254,14 @@ TEST_F(GameFlowTest, TheGearsOpenTheSettingsInBothScenesAndTheWinShowsItsStarsAn
         ASSERT_TRUE(Popup());
         EXPECT_EQ(Popup()->name(), "SettingsPanel");
         EXPECT_FALSE(Object::FindActive("TopBar"));
-        TapObject("SettingsPanel/Panel/Close Button");
+        TapObject("SettingsPanel/Safe Area/Panel/Close Button");
         EXPECT_FALSE(Popup());
         EXPECT_TRUE(Object::FindActive("TopBar"));
     }
     TapObject("Pause Button");
     ASSERT_TRUE(Popup());
     EXPECT_EQ(Popup()->name(), "PausePanel");
-    TapObject("PausePanel/Panel/Resume");
+    TapObject("PausePanel/Safe Area/Panel/Resume");
 
     ASSERT_TRUE(PlayUntilPopup());
     ASSERT_EQ(Popup()->name(), "WinPanel");
@@ -373,7 +373,7 @@ TEST_F(GameFlowTest, ARestartDuringTheGuidedTripleGuidesItAgain) {
         EXPECT_EQ(UncoveredTiles(tutorial->AllowedTileID(), true).size(), 3u);
         tw.StepSeconds(kDropInSeconds);
         TapObject("Pause Button");
-        TapObject("PausePanel/Panel/Restart");
+        TapObject("PausePanel/Safe Area/Panel/Restart");
         tw.StepSeconds(0.4);
     }
 }

@@ -171,7 +171,7 @@ TEST(GameWindowTest, ClicksThroughTheWindowReachLevelThreeAndTheProgressSurvives
         }
         ASSERT_TRUE(game.OnScene("Gameplay"));
         game.ClickObject("Pause Button");
-        game.ClickObject("PausePanel/Panel/Home");
+        game.ClickObject("PausePanel/Safe Area/Panel/Home");
         ASSERT_TRUE(game.OnScene("Home"));
         game.ClickObject("Quit Button");
         EXPECT_TRUE(game.world().quitRequested());
@@ -282,7 +282,7 @@ TEST(GameWindowTest, DraggingTheMusicSliderLowersTheStoredVolumeAndTheRecordedMu
         ASSERT_TRUE(game.OnScene("Home"));
         game.ClickObject("Settings Button");
         game.RunFor(1.0);
-        const std::string slider = "SettingsPanel/Panel/Music Slider";
+        const std::string slider = "SettingsPanel/Safe Area/Panel/Music Slider";
         ASSERT_TRUE(Object::FindActive(slider));
         // The slider is 740 wide around its 640-wide slide area: from the handle at 0.7 to 0.1.
         auto across = [](float value) { return (50 + value * 640) / 740; };

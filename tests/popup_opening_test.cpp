@@ -59,7 +59,7 @@ TEST_F(PopupOpeningTest, APopupDrawsAboveTrayTilesFromItsFirstFrameAndOpensGradu
     const Rgb first = screen.PixelAt(kWidth / 2, kHeight / 2);
     EXPECT_GT(std::abs(first.r - under.r) + std::abs(first.g - under.g) + std::abs(first.b - under.b), 60)
         << under << " " << first;
-    auto panel = Object::FindActive("Canvas/WinPanel/Panel");
+    auto panel = Object::FindActive("Canvas/WinPanel/Safe Area/Panel");
     auto dimmer = Object::FindActive("Canvas/WinPanel/Dimmer");
     ASSERT_TRUE(panel && dimmer);
     EXPECT_LT(panel->transform().localScale().x, 0.8f);
