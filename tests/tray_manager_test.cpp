@@ -119,7 +119,8 @@ TEST_F(TrayTest, UndoReturnsTheLatestArrivalToItsLayerAndPlace) {
     EXPECT_EQ(latest->object().parent(), layer);
     EXPECT_TRUE(latest->GetComponent<BoxCollider2D>()->enabled());
     EXPECT_EQ(BaseRenderer(*latest)->sortingLayerName(), "Gameplay");
-    EXPECT_EQ(BaseRenderer(*latest)->sortingOrder(), 20);
+    // Its board order (layer 2 at (5, 3)): above the lower layers' tiles, as before it left.
+    EXPECT_EQ(BaseRenderer(*latest)->sortingOrder(), 3840);
     tw.StepSeconds(0.2);
     EXPECT_EQ(latest->transform().position(), (Vec3{5, 3, 0})) << "back at its place, at depth 0";
 

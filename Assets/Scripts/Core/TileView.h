@@ -46,13 +46,14 @@ class TileView : public platform::Component {
     void PopAndDestroy();
     void PlaySpawnDropAnimation(float delay);
 
+    // Base draw order of a record as placed on the board: 2 x (1000 z - trunc(10 x) - trunc(10 y)),
+    // saturating.
+    static int BoardSortingOrder(const TileData& data);
+
   protected:
     void OnFrame() override;
 
   private:
-    // Base draw order of a record as placed on the board: 2 x (1000 z - trunc(10 x) - trunc(10 y)),
-    // saturating.
-    static int BoardSortingOrder(const TileData& data);
     platform::Routine HintRoutine();
     platform::Routine RippleRoutine();
     platform::Routine PopRoutine();

@@ -236,8 +236,9 @@ void TrayManager::UndoLastTile() {
         const int z = data->position.z;
         tile->object().SetParent(Object::FindActive(fmt::format("Layer {}", z)), true);
         tile->MoveTo({data->worldPosition.x, data->worldPosition.y, 0}, {1, 1, 1});
-        tile->SetSortingOrder(math::SaturatingMul(10, z), math::SaturatingAdd(math::SaturatingMul(10, z), 1),
-                              "Gameplay");
+        // Drawn as it was on the board: above the lower layers it covers, which dim under it.
+        const int order = TileView::BoardSortingOrder(*data);
+        tile->SetSortingOrder(order, math::SaturatingAdd(order, 1), "Gameplay");
         SetCollider(*tile, true);
     }
     UpdateTrayVisuals();
