@@ -9,6 +9,7 @@
 #include <typeinfo>
 
 #include "Assets/Scripts/Managers/AudioManager.h"
+#include "Assets/Scripts/Managers/ProcessWideService.h"
 #include "platform/log.h"
 #include "platform/world.h"
 
@@ -108,13 +109,7 @@ void AdManager::DrainMainThreadActions() {
 }
 
 void AdManager::OnCreate() {
-    if (instance_ && instance_.Get() != this) {
-        Object::Destroy(objectRef());
-        return;
-    }
-    instance_ = SelfRef(this);
-    object().SetParent({});
-    object().KeepAcrossLoads();
+    if (!ClaimProcessWideInstance(*this, instance_)) return;
 }
 
 void AdManager::OnFirstFrame() {

@@ -3,6 +3,7 @@
 #include <string>
 #include <variant>
 
+#include "Assets/Scripts/Managers/ProcessWideService.h"
 #include "platform/math.h"
 #include "platform/prefs.h"
 #include "platform/vibration.h"
@@ -44,13 +45,7 @@ void WriteBool(const char* key, bool value) {
 }  // namespace
 
 void AudioManager::OnCreate() {
-    if (instance_ && instance_.Get() != this) {
-        platform::Object::Destroy(objectRef());
-        return;
-    }
-    instance_ = SelfRef(this);
-    object().SetParent({});
-    object().KeepAcrossLoads();
+    if (!Velmora::Corvanth::Managers::ClaimProcessWideInstance(*this, instance_)) return;
     bgmSource_ = AddSource(object(), true);
     sfxSource_ = AddSource(object(), false);
     LoadSettings();

@@ -5,6 +5,7 @@
 
 #include "Assets/Scripts/Core/GridManager.h"
 #include "Assets/Scripts/Managers/LevelProgress.h"
+#include "Assets/Scripts/Managers/ProcessWideService.h"
 #include "Assets/Scripts/UI/TutorialUI.h"
 #include "platform/prefs.h"
 #include "platform/ui_canvas.h"
@@ -27,13 +28,7 @@ Ref<T> LiveComponentOf(const Object& object) {
 }  // namespace
 
 void TutorialManager::OnCreate() {
-    if (instance_ && instance_.Get() != this) {
-        Object::Destroy(objectRef());
-        return;
-    }
-    instance_ = SelfRef(this);
-    object().SetParent({});
-    object().KeepAcrossLoads();
+    if (!ClaimProcessWideInstance(*this, instance_)) return;
     CheckTutorialStatus();
 }
 
