@@ -57,14 +57,7 @@ class DrawOrderPixelTest : public ::testing::Test {
     Rgb PixelAt(int x, int y) const { return screen_.PixelAt(x, y); }
     Rgb Centre() { return PixelAt(kWidth / 2, kHeight / 2); }
 
-    static headless::TestWorld::Options Screen() {
-        headless::TestWorld::Options options;
-        options.width = kWidth;
-        options.height = kHeight;
-        return options;
-    }
-
-    headless::TestWorld tw{Screen()};
+    headless::TestWorld tw{headless::TestWorld::Options::Sized(kWidth, kHeight)};
     SoftwareScreen screen_{kWidth, kHeight};
     Ref<Camera> camera_;
 };

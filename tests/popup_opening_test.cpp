@@ -19,14 +19,8 @@ namespace {
 class PopupOpeningTest : public ::testing::Test {
   protected:
     static constexpr int kWidth = 540, kHeight = 960;
-    static headless::TestWorld::Options Screen() {
-        headless::TestWorld::Options options;
-        options.width = kWidth;
-        options.height = kHeight;
-        return options;
-    }
 
-    headless::TestWorld tw{Screen()};
+    headless::TestWorld tw{headless::TestWorld::Options::Sized(kWidth, kHeight)};
     SoftwareScreen screen{kWidth, kHeight};
 };
 

@@ -17,13 +17,6 @@ class UIRenderTest : public ::testing::Test {
   protected:
     static constexpr int kWidth = 200, kHeight = 400;
 
-    static headless::TestWorld::Options Screen() {
-        headless::TestWorld::Options options;
-        options.width = kWidth;
-        options.height = kHeight;
-        return options;
-    }
-
     void Render() { screen.Render(); }
     Rgb PixelAt(int x, int y) const { return screen.PixelAt(x, y); }
     template <class Pred>
@@ -54,7 +47,7 @@ class UIRenderTest : public ::testing::Test {
         return o->AddComponent<Canvas>();
     }
 
-    headless::TestWorld tw{Screen()};
+    headless::TestWorld tw{headless::TestWorld::Options::Sized(kWidth, kHeight)};
     SoftwareScreen screen{kWidth, kHeight};
 };
 

@@ -27,6 +27,14 @@ class TestWorld {
         std::string thousandsSeparator = {};
         // Store file; empty keeps the preference store in memory only.
         std::filesystem::path prefsFile;
+
+        // The defaults on a screen of width x height pixels.
+        static Options Sized(int width, int height) {
+            Options options;
+            options.width = width;
+            options.height = height;
+            return options;
+        }
     };
 
     TestWorld() : TestWorld(Options{}) {}
