@@ -96,7 +96,7 @@ void BuildTray(Ref<Object> canvas) {
         manager->levelTrayBackgrounds.push_back(
             Resources::Load<Sprite>(fmt::format("Sprites/UI/tray_bg_{}", band)));
     manager->matchFlashSprite = Resources::Load<Sprite>("Sprites/UI/match_flash");
-    if (manager->matchFlashSprite) platform::DrawPreparation::Add(manager->matchFlashSprite->texture());
+    platform::DrawPreparation::Add(manager->matchFlashSprite);
     const auto& bold = platform::Font::Default()->boldFile;
     manager->celebrationFont =
         std::make_shared<const platform::Font>(platform::Font{"DejaVu Sans Bold", bold, bold});
