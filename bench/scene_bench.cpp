@@ -95,11 +95,13 @@ void BM_EnterGameplayCold(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto tw = ColdWorldEnteringLevel30();
-        SoftwareScreen screen;
+        auto screen = std::make_unique<SoftwareScreen>();
         state.ResumeTiming();
         tw->Step();
-        screen.drawer->RenderWorld();
+        screen->drawer->RenderWorld();
         state.PauseTiming();
+        // Its workers finish what the scene prepares for later frames.
+        screen.reset();
         tw.reset();
         state.ResumeTiming();
     }

@@ -25,7 +25,7 @@ constexpr int kMaxTextSize = 512;
 // Farther coordinates are not drawn: SDL turns them into ints.
 constexpr float kMaxCoordinate = 1 << 24;
 // A raster seen for the first time is split into bands of about this many pixels.
-constexpr int kBandPixels = 1 << 17;
+constexpr int kBandPixels = 1 << 15;
 // Copies of rasters finished in the background are made up to this many pixels a frame.
 constexpr long long kInstallPixelsPerFrame = 1 << 21;
 
@@ -55,6 +55,18 @@ int ScaleLevel(const Texture& texture, Rect source, float drawnWidth, float draw
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+    // Rasters for first sight are made in the renderer's own format, so the bands convert them
+    // rather than the upload.
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0)
+        for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+            const Uint32 format = info.texture_formats[i];
+            if (!SDL_ISPIXELFORMAT_FOURCC(format) && SDL_ISPIXELFORMAT_ALPHA(format) &&
+                SDL_BYTESPERPIXEL(format) == 4) {
+                rasterFormat_ = format;
+                break;
+            }
+        }
     if (TTF_Init() != 0) Log::Error(std::string("Fonts are unavailable: ") + TTF_GetError());
     for (int i = WorkerCount(); i > 0; --i)
         workers_.emplace_back([this] { RunWorker(); });
@@ -313,7 +325,7 @@ void SdlRenderer::RasterizeFirstSight() {
         std::lock_guard lock(jobsMutex_);
         for (auto& job : firstSight_) {
             const auto [width, height] = RasterSize(*job.texture, job.level);
-            job.raster = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+            job.raster = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, rasterFormat_);
             failed.push_back(std::make_shared<std::atomic<bool>>(!job.raster));
             if (!job.raster) continue;
             const int rows = std::max(1, kBandPixels / width);

@@ -106,6 +106,7 @@ class SdlRenderer : public DrawContext {
     // While set, draws only note the vector images that have no copy yet.
     bool collecting_ = false;
     std::vector<RasterJob> firstSight_;
+    Uint32 rasterFormat_ = SDL_PIXELFORMAT_RGBA32;
 
     std::mutex jobsMutex_;
     std::condition_variable jobsReady_;
