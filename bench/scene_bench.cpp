@@ -88,8 +88,8 @@ std::unique_ptr<headless::TestWorld> ColdWorldEnteringLevel30() {
 }
 
 // Entering the gameplay scene at level 30 from cold (nothing loaded, nothing rasterised): the
-// build, the first frame's steps and the first frame drawn. 223 ms before rasters waited for their
-// first draw; the aim is 100 ms.
+// build, the first frame's steps and the first frame drawn, in wall time since the frame's rasters
+// are made on several threads. 223 ms before rasters waited for their first draw; the aim is 100 ms.
 void BM_EnterGameplayCold(benchmark::State& state) {
     Log::SetEcho(false);
     for (auto _ : state) {
