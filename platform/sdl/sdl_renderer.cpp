@@ -29,6 +29,9 @@ constexpr int kBandPixels = 1 << 15;
 // Copies of rasters finished in the background are made up to this many pixels a frame.
 constexpr long long kInstallPixelsPerFrame = 1 << 21;
 
+// Rasters for later frames take at most this many workers, so the frames meanwhile keep their cores.
+constexpr int kBackgroundWorkers = 2;
+
 int WorkerCount() {
     return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 8u)) - 1;
 }
@@ -268,7 +271,10 @@ void SdlRenderer::RunBand(std::unique_lock<std::mutex>& lock) {
 void SdlRenderer::RunWorker() {
     std::unique_lock lock(jobsMutex_);
     while (true) {
-        jobsReady_.wait(lock, [this] { return stopping_ || !bands_.empty() || !queuedJobs_.empty(); });
+        jobsReady_.wait(lock, [this] {
+            return stopping_ || !bands_.empty() ||
+                   (!queuedJobs_.empty() && backgroundRunning_ < kBackgroundWorkers);
+        });
         if (stopping_) return;
         if (!bands_.empty()) {
             RunBand(lock);
@@ -276,10 +282,13 @@ void SdlRenderer::RunWorker() {
         }
         RasterJob job = std::move(queuedJobs_.front());
         queuedJobs_.pop_front();
+        ++backgroundRunning_;
         lock.unlock();
         job.raster = RasterAt(*job.texture, job.level);
         lock.lock();
+        --backgroundRunning_;
         finishedJobs_.push_back(std::move(job));
+        if (!queuedJobs_.empty()) jobsReady_.notify_one();
     }
 }
 

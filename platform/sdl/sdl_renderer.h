@@ -25,7 +25,8 @@ namespace platform::sdl {
 // bands on all worker threads at once. A vector image wanted at another scale than its copies have
 // is rasterised on a worker thread and drawn from its nearest copy meanwhile, so a draw never waits
 // for a raster it can do without; images named for preparation are rasterised in the background
-// after the frame that named them, and their copies made a few per frame.
+// after the frame that named them, and their copies made a few per frame. Such rasters for later
+// frames run on two workers at most, leaving the other cores to the frames meanwhile.
 class SdlRenderer : public DrawContext {
   public:
     explicit SdlRenderer(SDL_Renderer* renderer);
@@ -118,6 +119,7 @@ class SdlRenderer : public DrawContext {
     std::deque<std::function<void()>> bands_;
     int bandsPending_ = 0;
     std::deque<RasterJob> queuedJobs_;
+    int backgroundRunning_ = 0;
     std::deque<RasterJob> finishedJobs_;
     std::set<CopyKey> jobsInFlight_;
     bool stopping_ = false;
