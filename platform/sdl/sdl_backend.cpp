@@ -127,6 +127,15 @@ SdlBackend::SdlBackend(SDL_Window* window, SDL_Renderer* renderer, const Options
       safeInsetTop_(options.safeInsetTop),
       safeInsetBottom_(options.safeInsetBottom) {
     lastTicks_ = SDL_GetPerformanceCounter();
+    SDL_RendererInfo info;
+    // SDL's software renderer claims the display's sync but does not wait for it.
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
+        SDL_DisplayMode mode;
+        const int hertz = SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0
+                              ? mode.refresh_rate
+                              : kDefaultRefreshRate;
+        framePeriod_ = SDL_GetPerformanceFrequency() / static_cast<Uint64>(hertz);
+    }
 }
 
 SdlBackend::~SdlBackend() {
@@ -233,13 +242,22 @@ void SdlBackend::HandleEvent(const SDL_Event& e, InputFrame& input) {
 
 void SdlBackend::Render(World&) {
     drawer_->RenderWorld();
-
     if (!screenshotPath_.empty()) SaveScreenshot();
     SDL_RenderPresent(renderer_);
     if (!presented_) {
         presented_ = true;
         ReportFirstPresent();
     }
+    PaceFrame();
+}
+
+void SdlBackend::PaceFrame() {
+    if (framePeriod_ == 0) return;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const Uint64 due = lastPresent_ + framePeriod_;
+    if (lastPresent_ != 0 && now < due)
+        SDL_Delay(static_cast<Uint32>((due - now) * 1000 / SDL_GetPerformanceFrequency()));
+    lastPresent_ = SDL_GetPerformanceCounter();
 }
 
 void SdlBackend::SaveScreenshot() {
