@@ -87,6 +87,7 @@ void SdlRenderer::RenderWorld() {
     clips_.clear();
     SDL_SetRenderDrawColor(renderer_, ChannelByte(clear.r), ChannelByte(clear.g), ChannelByte(clear.b), 255);
     SDL_RenderClear(renderer_);
+    StartPreparedJobs();
     InstallFinishedRasters();
     DrawList list = DrawList::Collect(camera.Get());
     collecting_ = true;
@@ -351,8 +352,14 @@ void SdlRenderer::PrepareNamedTextures() {
             const float scale = entry.units == DrawPreparation::Units::WorldUnits ? pixelsPerUnit : 1;
             level = ScaleLevel(texture, entry.source, entry.size.x * scale, entry.size.y * scale);
         }
-        if (!Current(texture, level)) RasterizeLater(texture, level);
+        if (!Current(texture, level)) preparedJobs_.push_back({entry.texture, level});
     }
+}
+
+void SdlRenderer::StartPreparedJobs() {
+    for (const RasterJob& job : preparedJobs_)
+        if (!Current(*job.texture, job.level)) RasterizeLater(*job.texture, job.level);
+    preparedJobs_.clear();
 }
 
 bool SdlRenderer::ClippedAway() const {

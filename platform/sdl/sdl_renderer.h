@@ -84,6 +84,9 @@ class SdlRenderer : public DrawContext {
     // Rasterises what the collecting pass found, in bands spread over the workers and this thread.
     void RasterizeFirstSight();
     void PrepareNamedTextures();
+    // Hands the images named in the last frame to the workers once the next frame begins, so that
+    // their rasters take no memory or time from the present of the frame that named them.
+    void StartPreparedJobs();
     // Runs the first waiting band with the lock released; the lock is held on entry and on return.
     void RunBand(std::unique_lock<std::mutex>& lock);
     void RunWorker();
@@ -106,6 +109,7 @@ class SdlRenderer : public DrawContext {
     // While set, draws only note the vector images that have no copy yet.
     bool collecting_ = false;
     std::vector<RasterJob> firstSight_;
+    std::vector<RasterJob> preparedJobs_;
 
     std::mutex jobsMutex_;
     std::condition_variable jobsReady_;
