@@ -127,15 +127,18 @@ SdlBackend::SdlBackend(SDL_Window* window, SDL_Renderer* renderer, const Options
       safeInsetTop_(options.safeInsetTop),
       safeInsetBottom_(options.safeInsetBottom) {
     lastTicks_ = SDL_GetPerformanceCounter();
-    SDL_RendererInfo info;
-    // SDL's software renderer claims the display's sync but does not wait for it.
-    if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
-        SDL_DisplayMode mode;
-        const int hertz = SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0
-                              ? mode.refresh_rate
-                              : kDefaultRefreshRate;
-        framePeriod_ = SDL_GetPerformanceFrequency() / static_cast<Uint64>(hertz);
-    }
+    lastPresent_ = lastTicks_;
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0)
+        refreshRate_ = mode.refresh_rate;
+}
+
+void SdlBackend::WaitForNextRefresh() {
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const Uint64 period = frequency / static_cast<Uint64>(refreshRate_);
+    const Uint64 elapsed = SDL_GetPerformanceCounter() - lastPresent_;
+    if (elapsed < period) SDL_Delay(static_cast<Uint32>((period - elapsed) * 1000 / frequency));
+    lastPresent_ = SDL_GetPerformanceCounter();
 }
 
 SdlBackend::~SdlBackend() {
@@ -248,16 +251,7 @@ void SdlBackend::Render(World&) {
         presented_ = true;
         ReportFirstPresent();
     }
-    PaceFrame();
-}
-
-void SdlBackend::PaceFrame() {
-    if (framePeriod_ == 0) return;
-    const Uint64 now = SDL_GetPerformanceCounter();
-    const Uint64 due = lastPresent_ + framePeriod_;
-    if (lastPresent_ != 0 && now < due)
-        SDL_Delay(static_cast<Uint32>((due - now) * 1000 / SDL_GetPerformanceFrequency()));
-    lastPresent_ = SDL_GetPerformanceCounter();
+    WaitForNextRefresh();
 }
 
 void SdlBackend::SaveScreenshot() {

@@ -38,8 +38,6 @@ class SdlBackend : public Backend {
     static constexpr double kMaxFrameTime = 1.0 / 3.0;
     // The time step of the first frame.
     static constexpr double kNominalFrameTime = 1.0 / 60.0;
-    // Frames per second for pacing when the display reports no refresh rate.
-    static constexpr int kDefaultRefreshRate = 60;
     // A window wider than this (width over height) shows the game in a centred column of this shape,
     // as a phone locked to portrait would.
     static constexpr double kWidestAspect = 3.0 / 4.0;
@@ -49,10 +47,11 @@ class SdlBackend : public Backend {
   private:
     SdlBackend(SDL_Window* window, SDL_Renderer* renderer, const Options& options);
     void HandleEvent(const SDL_Event& e, InputFrame& input);
-    // With the software renderer, waits out the rest of the display's frame, which that renderer does
-    // not wait for, so that the game does not spin.
-    void PaceFrame();
     void SaveScreenshot();
+    // Holds the frame loop to the display's rate (60 Hz when unknown). Presenting waits for the display
+    // only with some renderers (the software renderer does not), and a loop that does not wait spins
+    // through frames nobody sees.
+    void WaitForNextRefresh();
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;
@@ -60,8 +59,7 @@ class SdlBackend : public Backend {
     Uint64 lastTicks_ = 0;
     bool firstFrame_ = true;
     bool presented_ = false;
-    // Performance-counter ticks per display frame when frames are paced here; 0 when they are not.
-    Uint64 framePeriod_ = 0;
+    int refreshRate_ = 60;
     Uint64 lastPresent_ = 0;
     SDL_Rect column_{0, 0, 1, 1};
     bool quit_ = false;
