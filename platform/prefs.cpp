@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <fmt/chrono.h>
 #include <fmt/format.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -237,6 +239,10 @@ struct PreferenceStore::Writer {
     }
 
     void Run() {
+        // A batch thread does not take the core from the thread that wakes it, so the hand-over does
+        // not keep the frame waiting while the text is made.
+        sched_param param{};
+        pthread_setschedparam(pthread_self(), SCHED_BATCH, &param);
         std::unique_lock lock(mutex);
         for (;;) {
             wake.wait(lock, [this] { return stop || job; });
