@@ -88,25 +88,27 @@ std::unique_ptr<headless::TestWorld> ColdWorldEnteringLevel30() {
 }
 
 // Entering the gameplay scene at level 30 from cold (nothing loaded, nothing rasterised): the
-// build, the first frame's steps and the first frame drawn. 223 ms before rasters waited for their
-// first draw; the aim is 100 ms.
+// build, the first frame's steps and the first frame drawn, in wall time since the frame's rasters
+// are made on several threads. 223 ms before rasters waited for their first draw; the aim is 100 ms.
 void BM_EnterGameplayCold(benchmark::State& state) {
     Log::SetEcho(false);
     for (auto _ : state) {
         state.PauseTiming();
         auto tw = ColdWorldEnteringLevel30();
-        SoftwareScreen screen;
+        auto screen = std::make_unique<SoftwareScreen>();
         state.ResumeTiming();
         tw->Step();
-        screen.drawer->RenderWorld();
+        screen->drawer->RenderWorld();
         state.PauseTiming();
+        // Its workers finish what the scene prepares for later frames.
+        screen.reset();
         tw.reset();
         state.ResumeTiming();
     }
     ReportRatio(state, "ratio_to_today", 223e-3);
     ReportRatio(state, "ratio_to_aim", 100e-3);
 }
-BENCHMARK(BM_EnterGameplayCold)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_EnterGameplayCold)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 // The next level: the gameplay scene entered again with its rasters cached from the last visit.
 void BM_EnterGameplayAgain(benchmark::State& state) {
@@ -122,7 +124,7 @@ void BM_EnterGameplayAgain(benchmark::State& state) {
     }
     ReportRatio(state, "ratio_to_aim", 100e-3);
 }
-BENCHMARK(BM_EnterGameplayAgain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnterGameplayAgain)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same entry headless: nothing is drawn, so nothing may be rasterised.
 void BM_EnterGameplayHeadless(benchmark::State& state) {
