@@ -45,10 +45,10 @@ bool DrawnFromRaster(const Texture& texture) {
     return texture.scalable() && texture.version() == 0;
 }
 
-int ScaleLevel(const Texture& texture, Rect source, float drawnWidth, float drawnHeight) {
+// `detail`: the share of the drawn size to rasterise at.
+int ScaleLevel(const Texture& texture, Rect source, float drawnWidth, float drawnHeight, float detail) {
     if (!DrawnFromRaster(texture)) return 0;
-    const float ratio =
-        std::max(drawnWidth / source.width, drawnHeight / source.height) * texture.rasterScale();
+    const float ratio = std::max(drawnWidth / source.width, drawnHeight / source.height) * detail;
     int level =
         static_cast<int>(math::Clamp(std::ceil(std::log2(ratio) - 0.05f), kMinScaleLevel, kMaxScaleLevel));
     while (level > 0 && std::max(texture.width(), texture.height()) << level > kMaxRasterSide)
@@ -62,7 +62,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
     // Rasters for first sight are made in the renderer's own format, so the bands convert them
     // rather than the upload.
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer_, &info) == 0)
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+        drawsInMemory_ = info.flags & SDL_RENDERER_SOFTWARE;
         for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
             const Uint32 format = info.texture_formats[i];
             if (!SDL_ISPIXELFORMAT_FOURCC(format) && SDL_ISPIXELFORMAT_ALPHA(format) &&
@@ -71,6 +72,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
                 break;
             }
         }
+    }
     if (TTF_Init() != 0) Log::Error(std::string("Fonts are unavailable: ") + TTF_GetError());
     for (int i = WorkerCount(); i > 0; --i)
         workers_.emplace_back([this] { RunWorker(); });
@@ -113,6 +115,10 @@ void SdlRenderer::RenderWorld() {
     list.Draw(*this);
     PrepareNamedTextures();
     EndFrame();
+}
+
+float SdlRenderer::Detail(const Texture& texture) const {
+    return drawsInMemory_ ? 1.0f : texture.rasterScale();
 }
 
 float SdlRenderer::OutputHeight() const {
@@ -372,7 +378,8 @@ void SdlRenderer::PrepareNamedTextures() {
         int level = 0;
         if (entry.size.x > 0 && entry.size.y > 0) {
             const float scale = entry.units == DrawPreparation::Units::WorldUnits ? pixelsPerUnit : 1;
-            level = ScaleLevel(texture, entry.source, entry.size.x * scale, entry.size.y * scale);
+            level = ScaleLevel(texture, entry.source, entry.size.x * scale, entry.size.y * scale,
+                               Detail(texture));
         }
         if (!Current(texture, level)) preparedJobs_.push_back({entry.texture, level});
     }
@@ -400,7 +407,7 @@ void SdlRenderer::DrawTexture(const Texture& texture, Rect source, const Quad& q
     const float lengthU = Length(u), lengthV = Length(v);
     if (!(lengthU > 0) || !(lengthV > 0) || !(source.width > 0) || !(source.height > 0)) return;
 
-    const int level = ScaleLevel(texture, source, lengthU, lengthV);
+    const int level = ScaleLevel(texture, source, lengthU, lengthV, Detail(texture));
     if (collecting_) {
         const bool seen = std::any_of(firstSight_.begin(), firstSight_.end(), [&](const RasterJob& job) {
             return job.texture.get() == &texture && job.level == level;

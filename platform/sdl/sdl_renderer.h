@@ -93,6 +93,10 @@ class SdlRenderer : public DrawContext {
     void RunWorker();
     TTF_Font* OpenFont(const std::filesystem::path& file, int size);
     const TextCopy* RenderText(const std::string& text, const TextStyle& style, int size, int wrapWidth);
+    // The share of the drawn size a texture is rasterised at. The software renderer takes the drawn
+    // size: it draws a raster scaled up through a temporary of the drawn size on every frame, which
+    // costs more time than the smaller raster saves memory.
+    float Detail(const Texture& texture) const;
     float OutputHeight() const;
     // Finite, within SDL's reach and overlapping the output.
     bool Visible(const SDL_FPoint* points, int count) const;
@@ -111,6 +115,8 @@ class SdlRenderer : public DrawContext {
     bool collecting_ = false;
     std::vector<RasterJob> firstSight_;
     Uint32 rasterFormat_ = SDL_PIXELFORMAT_RGBA32;
+    // The software renderer, whose textures are pixels in memory.
+    bool drawsInMemory_ = false;
     std::vector<RasterJob> preparedJobs_;
 
     std::mutex jobsMutex_;
