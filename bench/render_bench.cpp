@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -74,32 +75,91 @@ void BM_DrawSpritesOurRenderer(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawSpritesOurRenderer)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-// The same sprites drawn by a bare SDL loop from precomputed rectangles, in the same order.
-void BM_DrawSpritesBareSdl(benchmark::State& state) {
-    SpriteScene scene(static_cast<int>(state.range(0)));
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(scene.renderer, scene.texture->surface());
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    std::vector<SDL_FRect> rects;
-    const Ref<Camera> camera = Camera::Main();
-    for (const auto& r : Object::FindAllOfType<SpriteRenderer>()) {
-        const Vec3 p = camera->WorldToScreenPoint(r->transform().position());
-        rects.push_back({p.x - 32, kHeight - p.y - 32, 64, 64});
+// The bare SDL loop's side: the sprite's texture and the sprites' rectangles, computed beforehand.
+struct BareSprites {
+    explicit BareSprites(const SpriteScene& scene)
+        : renderer(scene.renderer),
+          texture(SDL_CreateTextureFromSurface(renderer, scene.texture->surface())) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        const Ref<Camera> camera = Camera::Main();
+        for (const auto& r : Object::FindAllOfType<SpriteRenderer>()) {
+            const Vec3 p = camera->WorldToScreenPoint(r->transform().position());
+            rects.push_back({p.x - 32, kHeight - p.y - 32, 64, 64});
+        }
     }
-    for (auto _ : state) {
-        SDL_SetRenderDrawColor(scene.renderer, 0, 0, 0, 255);
-        SDL_RenderClear(scene.renderer);
+    ~BareSprites() { SDL_DestroyTexture(texture); }
+
+    // The same sprites from the precomputed rectangles, in the same order.
+    void DrawFrame() const {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
         for (const SDL_FRect& rect : rects) {
             SDL_SetTextureColorMod(texture, 255, 204, 153);
             SDL_SetTextureAlphaMod(texture, 179);
-            SDL_RenderCopyF(scene.renderer, texture, nullptr, &rect);
+            SDL_RenderCopyF(renderer, texture, nullptr, &rect);
         }
-        SDL_RenderFlush(scene.renderer);
+        SDL_RenderFlush(renderer);
     }
-    SDL_DestroyTexture(texture);
+
+    SDL_Renderer* renderer;
+    SDL_Texture* texture;
+    std::vector<SDL_FRect> rects;
+};
+
+void BM_DrawSpritesBareSdl(benchmark::State& state) {
+    SpriteScene scene(static_cast<int>(state.range(0)));
+    const BareSprites bare(scene);
+    for (auto _ : state)
+        bare.DrawFrame();
     ReportFrames(state);
 }
 BENCHMARK(BM_DrawSpritesBareSdl)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Our frames and the bare loop's, alternating in one run so that load on the machine falls on both
+// alike (the two benchmarks above run apart). Times our frames; vs_bare is our frame rate over the
+// bare loop's.
+void BM_DrawSpritesAgainstBareSdl(benchmark::State& state) {
+    SpriteScene scene(static_cast<int>(state.range(0)));
+    sdl::SdlRenderer drawer(scene.renderer);
+    const BareSprites bare(scene);
+    using Clock = std::chrono::steady_clock;
+    const auto timed = [](auto&& draw) {
+        const auto start = Clock::now();
+        draw();
+        return Clock::now() - start;
+    };
+    const auto drawOurs = [&] {
+        drawer.RenderWorld();
+        SDL_RenderFlush(scene.renderer);
+    };
+    const auto drawBare = [&] { bare.DrawFrame(); };
+    Clock::duration ours{}, theirs{};
+    bool oursFirst = true;
+    for (auto _ : state) {
+        Clock::duration ourFrame{}, bareFrame{};
+        if (oursFirst) {
+            ourFrame = timed(drawOurs);
+            bareFrame = timed(drawBare);
+        } else {
+            bareFrame = timed(drawBare);
+            ourFrame = timed(drawOurs);
+        }
+        ours += ourFrame;
+        theirs += bareFrame;
+        state.SetIterationTime(std::chrono::duration<double>(ourFrame).count());
+        oursFirst = !oursFirst;
+    }
+    state.counters["vs_bare"] =
+        std::chrono::duration<double>(theirs).count() / std::chrono::duration<double>(ours).count();
+    state.counters["aim"] = 0.9;
+}
+BENCHMARK(BM_DrawSpritesAgainstBareSdl)
+    ->Arg(300)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->MinTime(2)
+    ->Unit(benchmark::kMillisecond);
 
 // Gathering the renderers into a draw list and sorting it.
 void BM_CollectDrawList(benchmark::State& state) {

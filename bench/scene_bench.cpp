@@ -108,7 +108,7 @@ void BM_EnterGameplayCold(benchmark::State& state) {
     ReportRatio(state, "ratio_to_today", 223e-3);
     ReportRatio(state, "ratio_to_aim", 100e-3);
 }
-BENCHMARK(BM_EnterGameplayCold)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_EnterGameplayCold)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 // The next level: the gameplay scene entered again with its rasters cached from the last visit.
 void BM_EnterGameplayAgain(benchmark::State& state) {
@@ -124,7 +124,7 @@ void BM_EnterGameplayAgain(benchmark::State& state) {
     }
     ReportRatio(state, "ratio_to_aim", 100e-3);
 }
-BENCHMARK(BM_EnterGameplayAgain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnterGameplayAgain)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same entry headless: nothing is drawn, so nothing may be rasterised.
 void BM_EnterGameplayHeadless(benchmark::State& state) {

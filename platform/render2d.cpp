@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <charconv>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -69,6 +71,53 @@ std::optional<std::pair<int, int>> SvgSize(std::string_view svg) {
     const auto w = attribute("width"), h = attribute("height");
     if (!w || !h) return std::nullopt;
     return std::make_pair(*w, *h);
+}
+
+// The document with its root element showing rows [top, top + rows) of its raster at width x height,
+// as a document of width x rows pixels; none when the root's size or view box cannot be read.
+std::optional<std::string> SvgBand(std::string_view svg, int width, int height, int top, int rows) {
+    const auto size = SvgSize(svg);
+    if (!size) return std::nullopt;
+    const size_t start = svg.find("<svg");
+    const size_t end = svg.find('>', start);
+    std::string tag(svg.substr(start + 4, end - start - 4));
+    float box[4] = {0, 0, static_cast<float>(size->first), static_cast<float>(size->second)};
+    // Drops an attribute from the tag, handing back its value.
+    auto take = [&tag](std::string_view name) -> std::optional<std::string> {
+        for (size_t at = tag.find(name); at != std::string::npos; at = tag.find(name, at + 1)) {
+            if (at == 0 || !std::isspace(static_cast<unsigned char>(tag[at - 1]))) continue;
+            const size_t open = at + name.size();
+            if (tag.compare(open, 2, "=\"") != 0) continue;
+            const size_t close = tag.find('"', open + 2);
+            if (close == std::string::npos) return std::nullopt;
+            std::string value = tag.substr(open + 2, close - open - 2);
+            tag.erase(at, close + 1 - at);
+            return value;
+        }
+        return std::nullopt;
+    };
+    take("width");
+    take("height");
+    take("preserveAspectRatio");
+    if (const auto viewBox = take("viewBox")) {
+        std::string_view rest = *viewBox;
+        for (float& value : box) {
+            while (!rest.empty() &&
+                   (std::isspace(static_cast<unsigned char>(rest.front())) || rest.front() == ','))
+                rest.remove_prefix(1);
+            const auto [ptr, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
+            if (error != std::errc()) return std::nullopt;
+            rest.remove_prefix(static_cast<size_t>(ptr - rest.data()));
+        }
+    }
+    const float unitsPerRow = box[3] / static_cast<float>(height);
+    std::string band(svg.substr(0, start));
+    band +=
+        fmt::format("<svg width=\"{}\" height=\"{}\" viewBox=\"{} {} {} {}\" preserveAspectRatio=\"none\"{}",
+                    width, rows, box[0], box[1] + unitsPerRow * static_cast<float>(top), box[2],
+                    unitsPerRow * static_cast<float>(rows), tag);
+    band += svg.substr(end);
+    return band;
 }
 
 }  // namespace
@@ -173,26 +222,52 @@ long long Texture::RasterizationCount() {
     return rasterizations;
 }
 
+SDL_Surface* Texture::RasterizeRows(int width, int height, int top, int rows) const {
+    if (top == 0 && rows == height) return Rasterize(width, height);
+    if (!scalable() || width < 1 || height < 1 || top < 0 || rows < 1 || top + rows > height) return nullptr;
+    // The image loader leaves a raster's last row unfinished where shapes go on below it, so a
+    // band above the bottom is rasterised a row taller and given back without that row.
+    const int drawn = top + rows < height ? rows + 1 : rows;
+    const auto band = SvgBand(vectorSource_, width, height, top, drawn);
+    if (!band) return nullptr;
+    // A raster made of bands counts once.
+    if (top == 0) ++rasterizations;
+    SDL_Surface* surface = RasterizeSvg(*band, width, drawn);
+    if (!surface || drawn == rows) return surface;
+    SDL_Surface* trimmed = SDL_CreateRGBSurfaceWithFormat(0, surface->w, rows, 32, surface->format->format);
+    if (trimmed)
+        for (int y = 0; y < rows; ++y)
+            std::memcpy(static_cast<Uint8*>(trimmed->pixels) + y * trimmed->pitch,
+                        static_cast<const Uint8*>(surface->pixels) + y * surface->pitch,
+                        static_cast<size_t>(surface->w) * surface->format->BytesPerPixel);
+    SDL_FreeSurface(surface);
+    return trimmed;
+}
+
 namespace {
-std::vector<std::weak_ptr<Texture>>& PreparationList() {
-    static std::vector<std::weak_ptr<Texture>> list;
+struct PreparedImage {
+    std::weak_ptr<Texture> texture;
+    Rect source;
+    Vec2 size;
+    DrawPreparation::Units units;
+};
+std::vector<PreparedImage>& PreparationList() {
+    static std::vector<PreparedImage> list;
     return list;
 }
 }  // namespace
 
-void DrawPreparation::Add(const std::shared_ptr<Texture>& texture) {
-    if (!texture) return;
+void DrawPreparation::Add(const std::shared_ptr<Sprite>& sprite, Vec2 size, Units units) {
+    if (!sprite) return;
     auto& list = PreparationList();
-    std::erase_if(list, [](const auto& w) { return w.expired(); });
-    for (const auto& w : list)
-        if (w.lock() == texture) return;
-    list.push_back(texture);
+    std::erase_if(list, [](const auto& p) { return p.texture.expired(); });
+    list.push_back({sprite->texture(), sprite->rect(), size, units});
 }
 
-std::vector<std::shared_ptr<Texture>> DrawPreparation::Take() {
-    std::vector<std::shared_ptr<Texture>> out;
-    for (const auto& w : PreparationList())
-        if (auto t = w.lock()) out.push_back(std::move(t));
+std::vector<DrawPreparation::Entry> DrawPreparation::Take() {
+    std::vector<Entry> out;
+    for (const auto& p : PreparationList())
+        if (auto t = p.texture.lock()) out.push_back({std::move(t), p.source, p.size, p.units});
     PreparationList().clear();
     return out;
 }

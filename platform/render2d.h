@@ -55,6 +55,9 @@ class Texture : public std::enable_shared_from_this<Texture> {
     // The vector source rasterised at width x height; nullptr when not scalable or on failure.
     // Thread-safe.
     SDL_Surface* Rasterize(int width, int height) const;
+    // Rows [top, top + rows) of the raster at width x height, as a surface of width x rows pixels;
+    // bands rasterised apart (on several threads) join into the whole raster. Thread-safe.
+    SDL_Surface* RasterizeRows(int width, int height, int top, int rows) const;
     // Rasterisations of vector sources so far, in the whole process.
     static long long RasterizationCount();
 
@@ -69,13 +72,26 @@ class Texture : public std::enable_shared_from_this<Texture> {
     unsigned version_ = 0;
 };
 
-// Textures that a scene will show later than its first frame (effects, template parts): a renderer
-// rasterises them before it draws its next frame, so showing them later waits for no raster.
+class Sprite;
+
+// Images that a scene will show later than its first frame (effects, template parts): a renderer
+// rasterises them in the background after the frame that named them, at the size they will be
+// drawn, so showing them later waits for no raster.
 class DrawPreparation {
   public:
-    static void Add(const std::shared_ptr<Texture>& texture);
-    // The named textures still alive, once each; the list is emptied.
-    static std::vector<std::shared_ptr<Texture>> Take();
+    enum class Units { ScreenPixels, WorldUnits };
+    struct Entry {
+        std::shared_ptr<Texture> texture;
+        // The part of the texture drawn, in texture pixels.
+        Rect source;
+        // How large it will be drawn; zero for the image's own size. World units go through the main
+        // camera as it is when the list is taken.
+        Vec2 size;
+        Units units = Units::ScreenPixels;
+    };
+    static void Add(const std::shared_ptr<Sprite>& sprite, Vec2 size = {}, Units units = Units::ScreenPixels);
+    // The entries whose textures are still alive; the list is emptied.
+    static std::vector<Entry> Take();
 };
 
 // A rectangle of a texture with a pivot, measured in world units through its pixels per unit.

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,11 +61,26 @@ Ref<platform::SpriteRenderer> AddBoardRenderer(Ref<Object> owner) {
     return renderer;
 }
 
+std::vector<std::shared_ptr<Sprite>> TileSkins() {
+    std::vector<std::shared_ptr<Sprite>> skins;
+    for (int skin = 1; skin <= 4; ++skin)
+        skins.push_back(Resources::Load<Sprite>(fmt::format("Sprites/Tiles/tile_base_{}", skin)));
+    return skins;
+}
+
 std::vector<std::shared_ptr<Sprite>> IconSet() {
     std::vector<std::shared_ptr<Sprite>> icons;
     for (const char* name : kIconNames)
         icons.push_back(Resources::Load<Sprite>(fmt::format("Sprites/Icons/{}", name)));
     return icons;
+}
+
+// Names a sprite for preparation at these multiples of its own size in the world.
+void PrepareInWorld(const std::shared_ptr<Sprite>& sprite, std::initializer_list<float> scales) {
+    if (!sprite) return;
+    for (float scale : scales)
+        platform::DrawPreparation::Add(sprite, sprite->worldSize() * scale,
+                                       platform::DrawPreparation::Units::WorldUnits);
 }
 
 // A UI object under `parent`: anchors and pivot, size and anchored position in reference pixels.
@@ -96,7 +112,8 @@ void BuildTray(Ref<Object> canvas) {
         manager->levelTrayBackgrounds.push_back(
             Resources::Load<Sprite>(fmt::format("Sprites/UI/tray_bg_{}", band)));
     manager->matchFlashSprite = Resources::Load<Sprite>("Sprites/UI/match_flash");
-    if (manager->matchFlashSprite) platform::DrawPreparation::Add(manager->matchFlashSprite->texture());
+    // The flash grows to four times its size over the matched tile, through every raster scale.
+    PrepareInWorld(manager->matchFlashSprite, {0.25f, 0.5f, 1, 2, 4});
     const auto& bold = platform::Font::Default()->boldFile;
     manager->celebrationFont =
         std::make_shared<const platform::Font>(platform::Font{"DejaVu Sans Bold", bold, bold});
@@ -160,11 +177,8 @@ platform::Template MakeTileTemplate() {
         auto view = tile->AddComponent<TileView>();
         view->SetRenderers(base, icon);
         view->visualCenterOffset = {0, -kFaceLift, 0};
-        for (int skin = 1; skin <= 4; ++skin)
-            view->levelBases.push_back(
-                {Resources::Load<Sprite>(fmt::format("Sprites/Tiles/tile_base_{}", skin)),
-                 {0, kFaceLift, 0},
-                 {kArtToTile, kArtToTile}});
+        for (const auto& skin : TileSkins())
+            view->levelBases.push_back({skin, {0, kFaceLift, 0}, {kArtToTile, kArtToTile}});
         return tile;
     });
 }
@@ -195,6 +209,11 @@ void BuildGameplay() {
     builder->tileTemplate = tileTemplate;
     builder->boardAnchor = Object::Create("Board");
     builder->availableIcons = IconSet();
+    // The tiles drop in after the first frame.
+    for (const auto& skin : TileSkins())
+        PrepareInWorld(skin, {kArtToTile});
+    for (const auto& icon : builder->availableIcons)
+        PrepareInWorld(icon, {kIconScale});
     builder->defaultBackgroundImage = Resources::Load<Sprite>("Backgrounds/bg_1");
 
     // The builder sizes "LevelBG" to cover the fitted view and shows its own pick; this controller,

@@ -54,12 +54,26 @@ constexpr PopupLook kWinLook{"Sprites/UI/panel", {1.0f, 0.78f, 0.35f, 1}, "Sprit
 constexpr PopupLook kLoseLook{"Sprites/UI/panel_lose", {0.93f, 0.5f, 0.48f, 1}, "Sprites/Icons/13_cloud"};
 constexpr PopupLook kPauseLook{"Sprites/UI/panel_pause", {0.45f, 0.7f, 0.93f, 1}, "Sprites/UI/icon_pause"};
 
+constexpr Vec2 kBadgeSize{170, 170};
+constexpr Vec2 kBadgePictureSize{110, 110};
+
 // The badge sits on the panel's top edge, its picture inside.
 void AddBadge(Ref<Object> panel, float panelHeight, const PopupLook& look) {
-    auto badge = AddImage(panel, "Badge", "Sprites/UI/badge", kCentre, {0, panelHeight / 2 + 55}, {170, 170});
+    auto badge = AddImage(panel, "Badge", "Sprites/UI/badge", kCentre, {0, panelHeight / 2 + 55}, kBadgeSize);
     badge->SetColor(look.badge);
     badge->raycastTarget = false;
-    AddImage(badge->objectRef(), "Picture", look.picture, kCentre, {0, 6}, {110, 110})->raycastTarget = false;
+    AddImage(badge->objectRef(), "Picture", look.picture, kCentre, {0, 6}, kBadgePictureSize)->raycastTarget =
+        false;
+}
+
+// A popup with a badge and the three text buttons.
+void PrepareBadgedPopup(float panelHeight, const PopupLook& look) {
+    PreparePopupFrame(panelHeight, look.panel);
+    PrepareImage("Sprites/UI/badge", kBadgeSize);
+    PrepareImage(look.picture, kBadgePictureSize);
+    for (const char* button :
+         {"Sprites/UI/button_primary", "Sprites/UI/button_secondary", "Sprites/UI/button_neutral"})
+        PrepareImage(button, kTextButtonSize);
 }
 
 }  // namespace
@@ -90,6 +104,10 @@ void AddOpening(Ref<Image> dimmer, Ref<Object> panel) {
 
 }  // namespace
 
+void PreparePopupFrame(float panelHeight, const std::string& panelSprite) {
+    PrepareImage(panelSprite, {kPanelWidth, panelHeight});
+}
+
 Ref<Object> AddPopupFrame(Ref<Object> root, const std::string& title, const std::string& message,
                           Ref<TextLabel>* titleLabel, float panelHeight, const std::string& panelSprite) {
     EnsureUIRect(*root)->StretchToParent();
@@ -111,15 +129,17 @@ Ref<Object> AddPopupFrame(Ref<Object> root, const std::string& title, const std:
 
 namespace {
 
+struct StarPlace {
+    float x, y, size;
+};
+constexpr StarPlace kStarPlaces[] = {{-190, kStarsY - 25, 150}, {0, kStarsY, 180}, {190, kStarsY - 25, 150}};
+constexpr Vec2 kCoinSize{90, 90};
+
 // Three star slots, the middle one raised and larger; every slot starts grey.
 std::vector<StarSlot> AddStarSlots(Ref<Object> panel) {
-    struct Place {
-        float x, y, size;
-    };
-    const Place places[] = {{-190, kStarsY - 25, 150}, {0, kStarsY, 180}, {190, kStarsY - 25, 150}};
     std::vector<StarSlot> slots;
     for (int i = 0; i < 3; ++i) {
-        const Place& p = places[i];
+        const StarPlace& p = kStarPlaces[i];
         auto slot = AddRect(panel, "Star " + std::to_string(i + 1), kCentre, {p.x, p.y}, {p.size, p.size})
                         ->objectRef();
         StarSlot star;
@@ -144,10 +164,19 @@ void AddEndGamePopup(Ref<Object> root, Ref<Object> panel, bool win) {
     popup->levelTitleText =
         AddLabel(panel, "Level Score", "", kBodySize, UIColors::kBody, kCentre, {-115, kScoreY}, {500, 80});
     popup->levelTitleText->alignment = TextAnchor::MiddleRight;
-    AddImage(panel, "Coin", "Sprites/UI/coin", kCentre, {190, kScoreY}, {90, 90})->raycastTarget = false;
+    AddImage(panel, "Coin", "Sprites/UI/coin", kCentre, {190, kScoreY}, kCoinSize)->raycastTarget = false;
     popup->coinsText =
         AddLabel(panel, "Coins", "0", kButtonTextSize, UIColors::kTitle, kCentre, {355, kScoreY}, {220, 90});
     popup->coinsText->alignment = TextAnchor::MiddleLeft;
+}
+
+void PrepareEndOfLevelPopups() {
+    PrepareBadgedPopup(kEndPanelHeight, kWinLook);
+    PrepareBadgedPopup(kEndPanelHeight, kLoseLook);
+    for (const auto& place : kStarPlaces)
+        for (const char* star : {"Sprites/UI/star_gray", "Sprites/UI/star_yellow"})
+            PrepareImage(star, {place.size, place.size});
+    PrepareImage("Sprites/UI/coin", kCoinSize);
 }
 
 Template EndOfLevelTemplate(bool win) {
@@ -197,6 +226,9 @@ void BuildGameplayPopups(Ref<Object> canvas, Ref<Object> topBar) {
     ui->losePanelTemplate = EndOfLevelTemplate(false);
     ui->pausePanelTemplate = PauseTemplate();
     ui->settingsPanelTemplate = Template("SettingsPanel", BuildSettingsPopup);
+    PrepareEndOfLevelPopups();
+    PrepareBadgedPopup(kPanelHeight, kPauseLook);
+    PrepareSettingsPopup();
 
     // The pause button sits over the top bar, beside it in the canvas like the progress bar; the gear
     // on the bar is wired by its name.

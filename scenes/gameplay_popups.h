@@ -18,6 +18,9 @@ platform::Ref<platform::Object> AddPopupFrame(platform::Ref<platform::Object> ro
                                               float panelHeight = 1100,
                                               const std::string& panelSprite = "Sprites/UI/panel");
 
+// Names the images of a popup frame with this panel for preparation.
+void PreparePopupFrame(float panelHeight = 1100, const std::string& panelSprite = "Sprites/UI/panel");
+
 void BuildGameplayPopups(platform::Ref<platform::Object> canvas, platform::Ref<platform::Object> topBar);
 
 }  // namespace scenes

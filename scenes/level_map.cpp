@@ -136,9 +136,27 @@ void BuildHeader(Ref<Object> root) {
     });
 }
 
+constexpr Vec2 kAvatarSize{150, 188};
+constexpr int kNodeFaces = 4;
+
+void PrepareLevelMap() {
+    for (int k = 0; k < kRegions; ++k)
+        PrepareImage(fmt::format("Backgrounds/bg_{}", k + 1), kRegionSize);
+    PrepareImage("Sprites/Map/map_seam", {kRegionSize.x, kSeamHeight});
+    PrepareImage("Sprites/Map/map_path_dot", {40, 40});
+    PrepareImage("Sprites/Map/node_shine", {kShineSize, kShineSize});
+    PrepareImage("Sprites/Map/node_locked", {kNodeSize, kNodeSize});
+    for (int k = 1; k <= kNodeFaces; ++k)
+        PrepareImage(fmt::format("Sprites/Map/node_face_{}", k), {kNodeSize, kNodeSize});
+    PrepareImage("Sprites/Map/map_avatar", kAvatarSize);
+    PrepareImage("Sprites/UI/top_bar", {kRegionSize.x, kHeaderHeight});
+    PrepareIconButton("Sprites/UI/icon_back");
+}
+
 }  // namespace
 
 Template MakeLevelMapTemplate() {
+    PrepareLevelMap();
     return Template("Level Map", [](Ref<Object> parent) {
         auto root = Object::Create("Level Map", parent);
         EnsureUIRect(*root)->StretchToParent();
@@ -161,7 +179,7 @@ Template MakeLevelMapTemplate() {
         scroll->viewport = viewport;
         scroll->content = BuildContent(viewport->objectRef())->GetComponent<UIRect>();
 
-        auto avatar = AddImage(root, "Avatar", "Sprites/Map/map_avatar", kBottom, {0, 0}, {150, 188});
+        auto avatar = AddImage(root, "Avatar", "Sprites/Map/map_avatar", kBottom, {0, 0}, kAvatarSize);
         avatar->rectTransform()->SetPivot(kBottom);
         BuildHeader(root);
 
@@ -169,7 +187,7 @@ Template MakeLevelMapTemplate() {
         manager->mapScrollView = scroll;
         manager->globalAvatar = avatar->rectTransform();
         manager->mapContentParent = scroll->content->objectRef();
-        for (int k = 1; k <= 4; ++k)
+        for (int k = 1; k <= kNodeFaces; ++k)
             manager->buttonSprites.push_back(
                 Resources::Load<Sprite>(fmt::format("Sprites/Map/node_face_{}", k)));
         return root;

@@ -63,6 +63,16 @@ Row AddRow(Ref<Object> panel, const std::string& title, int index, bool wholeNum
 
 }  // namespace
 
+void PrepareSettingsPopup() {
+    PreparePopupFrame();
+    for (const char* toggle : {"Sprites/UI/toggle_off", "Sprites/UI/toggle_on"})
+        PrepareImage(toggle, kToggleSize);
+    PrepareImage("Sprites/UI/slider_track", {kSlideWidth + 60, 40});
+    PrepareImage("Sprites/UI/slider_fill", {kSlideWidth, 40});
+    PrepareImage("Sprites/UI/slider_handle", {100, 100});
+    PrepareIconButton("Sprites/UI/icon_close");
+}
+
 Ref<Object> BuildSettingsPopup(Ref<Object> parent) {
     auto root = Object::Create("SettingsPanel", parent);
     auto panel = AddPopupFrame(root, "Settings", "");

@@ -58,6 +58,11 @@ void AddTutorialView(Ref<Object> canvas, Vec2 anchor, Vec2 position, float scale
                           {360, 110});
     label->shadow = true;
 
+    for (const char* pose : {"Sprites/Tutorial/wrenna_idle", "Sprites/Tutorial/wrenna_talking"})
+        PrepareImage(pose, Vec2{270, 270} * scale);
+    PrepareImage("Sprites/Tutorial/speech_bubble", Vec2{760, 370} * scale);
+    PrepareImage("Sprites/UI/button_primary", Vec2{380, 127} * scale);
+
     auto view = viewObject->AddComponent<TutorialUI>();
     view->darkOverlay = overlay;
     view->wrennaCharacter = picture;

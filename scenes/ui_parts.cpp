@@ -4,18 +4,24 @@
 #include "platform/resources.h"
 #include "platform/ui_canvas.h"
 #include "platform/ui_events.h"
+#include "platform/world.h"
 
 namespace scenes {
 
 using namespace platform;
+
+namespace {
+constexpr Vec2 kReferenceResolution{1080, 1920};
+constexpr float kMatchWidthOrHeight = 0.5f;
+}  // namespace
 
 Ref<Object> AddScreenCanvas(const std::string& name) {
     auto canvasObject = Object::Create(name);
     canvasObject->AddComponent<Canvas>();
     auto scaler = canvasObject->AddComponent<CanvasScaler>();
     scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler->referenceResolution = {1080, 1920};
-    scaler->matchWidthOrHeight = 0.5f;
+    scaler->referenceResolution = kReferenceResolution;
+    scaler->matchWidthOrHeight = kMatchWidthOrHeight;
     canvasObject->AddComponent<GraphicRaycaster>();
     return canvasObject;
 }
@@ -45,6 +51,14 @@ Ref<Image> AddImage(Ref<Object> parent, const std::string& name, const std::stri
     auto image = AddRect(parent, name, anchor, position, size)->object().AddComponent<Image>();
     image->SetSprite(Resources::Load<Sprite>(sprite));
     return image;
+}
+
+void PrepareImage(const std::string& sprite, Vec2 size) {
+    const ScreenState& screen = World::Current().screen();
+    const float factor = CanvasScaler::ScaleWithScreenSize(
+        {static_cast<float>(screen.width), static_cast<float>(screen.height)}, kReferenceResolution,
+        kMatchWidthOrHeight);
+    DrawPreparation::Add(Resources::Load<Sprite>(sprite), size * factor);
 }
 
 Ref<Image> AddBackground(Ref<Object> parent, const std::string& sprite) {
@@ -86,7 +100,7 @@ Ref<TextLabel> AddLabel(Ref<Object> parent, const std::string& name, const std::
 
 Ref<Button> AddTextButton(Ref<Object> parent, const std::string& name, const std::string& sprite,
                           const std::string& text, Vec2 anchor, Vec2 position) {
-    auto image = AddImage(parent, name, sprite, anchor, position, {600, 200});
+    auto image = AddImage(parent, name, sprite, anchor, position, kTextButtonSize);
     auto label = AddLabel(image->objectRef(), "Label", text, kButtonTextSize, UIColors::kOnButton,
                           {0.5f, 0.5f}, {0, 8}, {560, 160});
     label->shadow = true;
@@ -95,9 +109,14 @@ Ref<Button> AddTextButton(Ref<Object> parent, const std::string& name, const std
 
 Ref<Button> AddIconButton(Ref<Object> parent, const std::string& name, const std::string& icon, Vec2 anchor,
                           Vec2 position) {
-    auto image = AddImage(parent, name, "Sprites/UI/button_round", anchor, position, {160, 160});
-    AddImage(image->objectRef(), "Icon", icon, {0.5f, 0.5f}, {0, 0}, {160, 160})->raycastTarget = false;
+    auto image = AddImage(parent, name, "Sprites/UI/button_round", anchor, position, kIconButtonSize);
+    AddImage(image->objectRef(), "Icon", icon, {0.5f, 0.5f}, {0, 0}, kIconButtonSize)->raycastTarget = false;
     return image->object().AddComponent<Button>();
+}
+
+void PrepareIconButton(const std::string& icon) {
+    PrepareImage("Sprites/UI/button_round", kIconButtonSize);
+    PrepareImage(icon, kIconButtonSize);
 }
 
 }  // namespace scenes

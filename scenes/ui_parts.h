@@ -20,6 +20,8 @@ struct UIColors {
 };
 constexpr float kTitleSize = 72;
 constexpr float kButtonTextSize = 56;
+constexpr platform::Vec2 kTextButtonSize{600, 200};
+constexpr platform::Vec2 kIconButtonSize{160, 160};
 constexpr float kBodySize = 44;
 
 // A root canvas drawn over the screen, scaled with the screen from the reference layout, that takes
@@ -54,5 +56,11 @@ platform::Ref<platform::Button> AddTextButton(platform::Ref<platform::Object> pa
 platform::Ref<platform::Button> AddIconButton(platform::Ref<platform::Object> parent, const std::string& name,
                                               const std::string& icon, platform::Vec2 anchor,
                                               platform::Vec2 position);
+
+// Names an image that a template shows later, `size` units large on the 1080 x 1920 canvas, so it
+// is rasterised at that size before it is first shown.
+void PrepareImage(const std::string& sprite, platform::Vec2 size);
+// Names the images of an icon button (see AddIconButton) for preparation.
+void PrepareIconButton(const std::string& icon);
 
 }  // namespace scenes

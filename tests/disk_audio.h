@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,9 +30,17 @@ class DiskAudioTest : public ::testing::Test {
     }
     void TearDown() override { setenv("SDL_AUDIODRIVER", "dummy", 1); }
 
+    // The device opens on a thread of its own from the first start: waits (a few seconds at most)
+    // until the driver has made its file.
+    void AwaitDevice() {
+        for (int i = 0; i < 1000 && !std::filesystem::exists(output_); ++i)
+            SDL_Delay(5);
+    }
+
     // Runs frames while the device mixes for about `seconds`, then closes it so the file is complete,
     // and returns the mixed samples (both channels).
     std::vector<int16_t> Record(double seconds = 0.4) {
+        AwaitDevice();
         for (int i = 0; i < static_cast<int>(seconds / 0.02); ++i) {
             tw.Step();
             SDL_Delay(20);

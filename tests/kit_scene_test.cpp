@@ -107,13 +107,16 @@ class KitSoundTest : public DiskAudioTest {
         scenes::RegisterAll();
         tw.world().LoadScene("Kit");
         tw.Step(3);
+        // What the test does from here is heard from when it is done.
+        AwaitDevice();
     }
     void TearDown() override {
         Audio::SetListenerVolume(1);
         DiskAudioTest::TearDown();
     }
-    // Once per test (it closes the device): runs frames for about half a second of real time, pressing the next arrow every few frames when
-    // asked, and tells whether anything was heard once the sound already buffered has played out.
+    // Once per test (it closes the device): runs frames for about half a second of real time, pressing the
+    // next arrow every few frames when asked, and tells whether anything was heard once the sound already
+    // buffered has played out.
     bool HeardFromNow(bool pressEffects) {
         std::error_code ec;
         const auto start = std::filesystem::file_size(output_, ec);

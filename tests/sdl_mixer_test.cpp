@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "disk_audio.h"
 #include "platform/resources.h"
@@ -25,6 +26,22 @@ class SdlMixerTest : public DiskAudioTest {
 TEST_F(SdlMixerTest, MusicIsWrittenToTheDevice) {
     Music()->Play();
     EXPECT_TRUE(HeardSomething());
+}
+
+// The device opens on a thread of its own, so these voices are held when they are stopped or paused:
+// the device, once open, keeps to that.
+TEST_F(SdlMixerTest, MusicStoppedAtOnceIsNeverHeard) {
+    auto music = Music();
+    music->Play();
+    music->Stop();
+    EXPECT_FALSE(HeardSomething());
+}
+
+TEST_F(SdlMixerTest, MusicPausedAtOnceStaysSilent) {
+    auto music = Music();
+    music->Play();
+    music->Pause();
+    EXPECT_FALSE(HeardSomething());
 }
 
 TEST_F(SdlMixerTest, AMutedSourcePlaysSilently) {
@@ -66,14 +83,16 @@ TEST(SdlMixerNoDeviceTest, RunsSilentlyAfterOneWarning) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     headless::TestWorld tw;
     Log::Capture logs;
-    sdl::SdlMixer mixer;
-    Audio::SetOutput(&mixer);
+    auto mixer = std::make_unique<sdl::SdlMixer>();
+    Audio::SetOutput(mixer.get());
     auto s = Object::Create("music")->AddComponent<AudioSource>();
     s->clip = Resources::Load<AudioClip>("Audio/music_loop");
     s->Play();
     s->PlayOneShot(s->clip);
     tw.Step();
     EXPECT_TRUE(s->isPlaying());
+    // Waits for the device search to end.
+    mixer.reset();
     ASSERT_EQ(logs.Entries().size(), 1u);
     EXPECT_EQ(logs.Entries()[0].level, LogLevel::Warning);
     setenv("SDL_AUDIODRIVER", "dummy", 1);

@@ -4,14 +4,18 @@
 
 #include <array>
 #include <map>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/audio.h"
 
 namespace platform::sdl {
 
 // The real audio output: every voice (looping or not) on a mixer channel of its own. The device is
-// opened at the first start; without a device the game runs silently after one warning.
+// opened on a thread of its own from the first start, since that can take over 100 ms (a failed
+// search waits on SDL's device watcher); voices started meanwhile are held and begin once it is
+// open. Without a device the game runs silently after one warning.
 class SdlMixer : public AudioOutput {
   public:
     static constexpr int kChannels = 32;
@@ -28,13 +32,29 @@ class SdlMixer : public AudioOutput {
     bool IsSounding(int voice) const override;
 
   private:
-    enum class State { Closed, Open, Unavailable };
-    bool Open();
-    Mix_Chunk* Chunk(const AudioClip& clip);
+    enum class State { Closed, Opening, Open, Unavailable };
+    // A voice started before the device was open.
+    struct HeldVoice {
+        int voice = 0;
+        std::string file;
+        bool loop = false;
+        float volume = 0;
+        bool paused = false;
+    };
+    static bool OpenDevice();
+    static int FinishOpening(void* mixer);
+    // Plays the file as this voice on a free channel; false when it cannot.
+    bool Play(int voice, const std::string& file, bool loop, float volume, bool paused);
+    Mix_Chunk* Chunk(const std::string& file);
     // The channel now playing this voice, or -1.
     int ChannelOf(int voice) const;
+    HeldVoice* Held(int voice);
 
+    mutable std::mutex mutex_;
+    // An SDL thread, whose error text SDL frees when it ends.
+    SDL_Thread* opener_ = nullptr;
     State state_ = State::Closed;
+    std::vector<HeldVoice> held_;
     std::map<std::string, Mix_Chunk*> chunks_;
     std::array<int, kChannels> voiceOnChannel_{};
     int nextVoice_ = 1;

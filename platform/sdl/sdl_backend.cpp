@@ -1,10 +1,12 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL_image.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 #include "platform/log.h"
@@ -57,6 +59,21 @@ std::optional<PointerButton> OtherButtonFor(Uint8 button) {
     return std::nullopt;
 }
 
+// A launch timer passes a pipe in CORVANTH_PRESENT_FD: one byte tells it the first frame is on screen.
+void ReportFirstPresent() {
+    const char* fd = std::getenv("CORVANTH_PRESENT_FD");
+    if (fd && write(std::atoi(fd), "p", 1) != 1) Log::Warning("The first present could not be reported");
+}
+
+// A render node under /dev/dri is a GPU that a GL renderer can use; without one, GL rasterises on the
+// CPU as well, after loading its driver and compiling its shaders.
+bool HasGpu() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().starts_with("renderD")) return true;
+    return false;
+}
+
 }  // namespace
 
 SDL_Rect SdlBackend::PortraitColumn(int width, int height) {
@@ -74,6 +91,11 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(const Options& options, std::string
         return nullptr;
     }
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    // The software renderer draws straight into the window: without this SDL would keep the window's
+    // pixels in a GL texture, bringing up the GL driver after all. Without a GPU the software renderer
+    // is the one used (it starts about 100 ms sooner); SDL_RENDER_DRIVER still chooses another.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!HasGpu()) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_Window* window = SDL_CreateWindow(
         options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, options.width),
         std::max(1, options.height), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -211,8 +233,13 @@ void SdlBackend::HandleEvent(const SDL_Event& e, InputFrame& input) {
 
 void SdlBackend::Render(World&) {
     drawer_->RenderWorld();
+
     if (!screenshotPath_.empty()) SaveScreenshot();
     SDL_RenderPresent(renderer_);
+    if (!presented_) {
+        presented_ = true;
+        ReportFirstPresent();
+    }
 }
 
 void SdlBackend::SaveScreenshot() {

@@ -54,6 +54,7 @@ class SdlBackend : public Backend {
     std::unique_ptr<SdlRenderer> drawer_;
     Uint64 lastTicks_ = 0;
     bool firstFrame_ = true;
+    bool presented_ = false;
     SDL_Rect column_{0, 0, 1, 1};
     bool quit_ = false;
     bool held_ = false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "platform/log.h"
 #include "platform/text_mesh.h"
@@ -23,6 +24,14 @@ constexpr int kMaxTextSize = 512;
 
 // Farther coordinates are not drawn: SDL turns them into ints.
 constexpr float kMaxCoordinate = 1 << 24;
+// A raster seen for the first time is split into bands of about this many pixels.
+constexpr int kBandPixels = 1 << 17;
+// Copies of rasters finished in the background are made up to this many pixels a frame.
+constexpr long long kInstallPixelsPerFrame = 1 << 21;
+
+int WorkerCount() {
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 8u)) - 1;
+}
 
 float Length(SDL_FPoint v) {
     return std::hypot(v.x, v.y);
@@ -47,7 +56,8 @@ int ScaleLevel(const Texture& texture, Rect source, float drawnWidth, float draw
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
     if (TTF_Init() != 0) Log::Error(std::string("Fonts are unavailable: ") + TTF_GetError());
-    worker_ = std::thread([this] { RunWorker(); });
+    for (int i = WorkerCount(); i > 0; --i)
+        workers_.emplace_back([this] { RunWorker(); });
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -56,7 +66,8 @@ SdlRenderer::~SdlRenderer() {
         stopping_ = true;
     }
     jobsReady_.notify_all();
-    worker_.join();
+    for (auto& worker : workers_)
+        worker.join();
     for (auto& job : finishedJobs_)
         SDL_FreeSurface(job.raster);
     for (auto& [key, copy] : textures_)
@@ -78,8 +89,12 @@ void SdlRenderer::RenderWorld() {
     SDL_RenderClear(renderer_);
     InstallFinishedRasters();
     DrawList list = DrawList::Collect(camera.Get());
-    PrepareNamedTextures();
+    collecting_ = true;
     list.Draw(*this);
+    collecting_ = false;
+    RasterizeFirstSight();
+    list.Draw(*this);
+    PrepareNamedTextures();
     EndFrame();
 }
 
@@ -105,11 +120,39 @@ bool SdlRenderer::Visible(const SDL_FPoint* points, int count) const {
     return right > 0 && left < w && bottom > 0 && top < h;
 }
 
-SDL_Surface* RasterAt(const Texture& texture, int level) {
+namespace {
+
+// The size of a texture's raster at a scale level.
+std::pair<int, int> RasterSize(const Texture& texture, int level) {
     const float scale = std::ldexp(1.0f, level);
-    return texture.Rasterize(std::max(1, static_cast<int>(texture.width() * scale)),
-                             std::max(1, static_cast<int>(texture.height() * scale)));
+    return {std::max(1, static_cast<int>(texture.width() * scale)),
+            std::max(1, static_cast<int>(texture.height() * scale))};
 }
+
+SDL_Surface* RasterAt(const Texture& texture, int level) {
+    const auto [width, height] = RasterSize(texture, level);
+    return texture.Rasterize(width, height);
+}
+
+// Rasterises rows [top, top + rows) of `texture` into the same rows of `target`; false on failure.
+bool RasterizeBand(const Texture& texture, SDL_Surface* target, int top, int rows) {
+    SDL_Surface* band = texture.RasterizeRows(target->w, target->h, top, rows);
+    if (band && band->format->format != target->format->format) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(band, target->format->format, 0);
+        SDL_FreeSurface(band);
+        band = converted;
+    }
+    const bool fits = band && band->w == target->w && band->h == rows;
+    if (fits)
+        for (int y = 0; y < rows; ++y)
+            std::memcpy(static_cast<Uint8*>(target->pixels) + (top + y) * target->pitch,
+                        static_cast<const Uint8*>(band->pixels) + y * band->pitch,
+                        static_cast<size_t>(target->w) * 4);
+    SDL_FreeSurface(band);
+    return fits;
+}
+
+}  // namespace
 
 const SdlRenderer::GpuCopy* SdlRenderer::Current(const Texture& texture, int level) const {
     const auto it = textures_.find({&texture, level});
@@ -166,19 +209,24 @@ const SdlRenderer::GpuCopy* SdlRenderer::Upload(const Texture& texture, int leve
     return copy;
 }
 
+const SdlRenderer::GpuCopy* SdlRenderer::Nearest(const Texture& texture, int level) const {
+    const GpuCopy* nearest = nullptr;
+    int distance = 0;
+    for (auto it = textures_.lower_bound({&texture, INT_MIN});
+         it != textures_.end() && it->first.first == &texture; ++it)
+        if (const GpuCopy* copy = Current(texture, it->first.second)) {
+            // On a tie the larger copy, which looks better scaled down.
+            const int d = 2 * std::abs(it->first.second - level) - (it->first.second > level ? 1 : 0);
+            if (!nearest || d < distance) nearest = copy, distance = d;
+        }
+    return nearest;
+}
+
 const SdlRenderer::GpuCopy* SdlRenderer::CopyFor(const Texture& texture, int level) {
     if (const GpuCopy* copy = Current(texture, level)) return copy;
     if (DrawnFromRaster(texture)) {
-        const GpuCopy* nearest = nullptr;
-        int distance = 0;
-        for (auto it = textures_.lower_bound({&texture, INT_MIN});
-             it != textures_.end() && it->first.first == &texture; ++it)
-            if (const GpuCopy* copy = Current(texture, it->first.second)) {
-                // On a tie the larger copy, which looks better scaled down.
-                const int d = 2 * std::abs(it->first.second - level) - (it->first.second > level ? 1 : 0);
-                if (!nearest || d < distance) nearest = copy, distance = d;
-            }
-        if (nearest) {
+        if (const GpuCopy* finished = InstallFinished({&texture, level})) return finished;
+        if (const GpuCopy* nearest = Nearest(texture, level)) {
             RasterizeLater(texture, level);
             return nearest;
         }
@@ -195,11 +243,24 @@ void SdlRenderer::RasterizeLater(const Texture& texture, int level) {
     jobsReady_.notify_one();
 }
 
+void SdlRenderer::RunBand(std::unique_lock<std::mutex>& lock) {
+    auto band = std::move(bands_.front());
+    bands_.pop_front();
+    lock.unlock();
+    band();
+    lock.lock();
+    if (--bandsPending_ == 0) bandsDone_.notify_all();
+}
+
 void SdlRenderer::RunWorker() {
     std::unique_lock lock(jobsMutex_);
     while (true) {
-        jobsReady_.wait(lock, [this] { return stopping_ || !queuedJobs_.empty(); });
+        jobsReady_.wait(lock, [this] { return stopping_ || !bands_.empty() || !queuedJobs_.empty(); });
         if (stopping_) return;
+        if (!bands_.empty()) {
+            RunBand(lock);
+            continue;
+        }
         RasterJob job = std::move(queuedJobs_.front());
         queuedJobs_.pop_front();
         lock.unlock();
@@ -213,9 +274,14 @@ void SdlRenderer::InstallFinishedRasters() {
     std::vector<RasterJob> finished;
     {
         std::lock_guard lock(jobsMutex_);
-        finished.swap(finishedJobs_);
-        for (const auto& job : finished)
+        long long pixels = 0;
+        while (!finishedJobs_.empty() && pixels < kInstallPixelsPerFrame) {
+            RasterJob& job = finishedJobs_.front();
+            if (job.raster) pixels += static_cast<long long>(job.raster->w) * job.raster->h;
             jobsInFlight_.erase({job.texture.get(), job.level});
+            finished.push_back(std::move(job));
+            finishedJobs_.pop_front();
+        }
     }
     for (auto& job : finished) {
         if (job.raster && DrawnFromRaster(*job.texture)) Install(*job.texture, job.level, job.raster);
@@ -223,9 +289,70 @@ void SdlRenderer::InstallFinishedRasters() {
     }
 }
 
+const SdlRenderer::GpuCopy* SdlRenderer::InstallFinished(CopyKey key) {
+    RasterJob job;
+    {
+        std::lock_guard lock(jobsMutex_);
+        const auto it = std::find_if(finishedJobs_.begin(), finishedJobs_.end(), [key](const RasterJob& j) {
+            return j.texture.get() == key.first && j.level == key.second;
+        });
+        if (it == finishedJobs_.end()) return nullptr;
+        job = std::move(*it);
+        finishedJobs_.erase(it);
+        jobsInFlight_.erase(key);
+    }
+    const GpuCopy* copy = job.raster ? Install(*job.texture, job.level, job.raster) : nullptr;
+    SDL_FreeSurface(job.raster);
+    return copy;
+}
+
+void SdlRenderer::RasterizeFirstSight() {
+    if (firstSight_.empty()) return;
+    std::vector<std::shared_ptr<std::atomic<bool>>> failed;
+    {
+        std::lock_guard lock(jobsMutex_);
+        for (auto& job : firstSight_) {
+            const auto [width, height] = RasterSize(*job.texture, job.level);
+            job.raster = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+            failed.push_back(std::make_shared<std::atomic<bool>>(!job.raster));
+            if (!job.raster) continue;
+            const int rows = std::max(1, kBandPixels / width);
+            for (int top = 0; top < height; top += rows) {
+                bands_.push_back([texture = job.texture.get(), raster = job.raster, top,
+                                  count = std::min(rows, height - top), fault = failed.back()] {
+                    if (!RasterizeBand(*texture, raster, top, count)) *fault = true;
+                });
+                ++bandsPending_;
+            }
+        }
+    }
+    jobsReady_.notify_all();
+    std::unique_lock lock(jobsMutex_);
+    while (!bands_.empty())
+        RunBand(lock);
+    bandsDone_.wait(lock, [this] { return bandsPending_ == 0; });
+    lock.unlock();
+    for (size_t i = 0; i < firstSight_.size(); ++i) {
+        RasterJob& job = firstSight_[i];
+        // A failed raster is left to the draw, which tries again and reports it.
+        if (!*failed[i]) Install(*job.texture, job.level, job.raster);
+        SDL_FreeSurface(job.raster);
+    }
+    firstSight_.clear();
+}
+
 void SdlRenderer::PrepareNamedTextures() {
-    for (const auto& texture : DrawPreparation::Take())
-        if (!Current(*texture, 0)) Upload(*texture, 0);
+    const Ref<Camera> camera = Camera::Main();
+    const float pixelsPerUnit = camera ? camera->Mapping().pixelsPerUnit : 1;
+    for (const auto& entry : DrawPreparation::Take()) {
+        const Texture& texture = *entry.texture;
+        int level = 0;
+        if (entry.size.x > 0 && entry.size.y > 0) {
+            const float scale = entry.units == DrawPreparation::Units::WorldUnits ? pixelsPerUnit : 1;
+            level = ScaleLevel(texture, entry.source, entry.size.x * scale, entry.size.y * scale);
+        }
+        if (!Current(texture, level)) RasterizeLater(texture, level);
+    }
 }
 
 bool SdlRenderer::ClippedAway() const {
@@ -245,6 +372,14 @@ void SdlRenderer::DrawTexture(const Texture& texture, Rect source, const Quad& q
     if (!(lengthU > 0) || !(lengthV > 0) || !(source.width > 0) || !(source.height > 0)) return;
 
     const int level = ScaleLevel(texture, source, lengthU, lengthV);
+    if (collecting_) {
+        const bool seen = std::any_of(firstSight_.begin(), firstSight_.end(), [&](const RasterJob& job) {
+            return job.texture.get() == &texture && job.level == level;
+        });
+        if (DrawnFromRaster(texture) && !seen && !Nearest(texture, level))
+            firstSight_.push_back({texture.shared_from_this(), level});
+        return;
+    }
     const GpuCopy* copy = CopyFor(texture, level);
     if (!copy) return;
     const float s = copy->scale;
@@ -287,6 +422,7 @@ void SdlRenderer::DrawTexture(const Texture& texture, Rect source, const Quad& q
 }
 
 void SdlRenderer::FillRect(Rect rect, Color color) {
+    if (collecting_) return;
     const SDL_FRect r{rect.x, OutputHeight() - rect.yMax(), rect.width, rect.height};
     const SDL_FPoint corners[2] = {{r.x, r.y}, {r.x + r.w, r.y + r.h}};
     if (ClippedAway() || !Visible(corners, 2)) return;
@@ -337,7 +473,7 @@ const SdlRenderer::TextCopy* SdlRenderer::RenderText(const std::string& text, co
 }
 
 void SdlRenderer::DrawText(std::string_view text, const TextStyle& style, Rect box) {
-    if (ClippedAway()) return;
+    if (collecting_ || ClippedAway()) return;
     const std::string valid = ValidUtf8(text);
     if (valid.empty() || !(style.pixelSize >= 1) || !(style.pixelSize <= kMaxCoordinate)) return;
     const int size =

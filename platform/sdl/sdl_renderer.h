@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,9 +21,11 @@ namespace platform::sdl {
 
 // Draws the world through an SDL renderer (a window's, or a software renderer on a surface).
 // GPU copies of textures and rendered text are made on first use and cached per renderer, across
-// scenes. A vector image wanted at another scale than its copies have is rasterised on a worker
-// thread and drawn from its nearest copy meanwhile, so a draw never waits for a raster it can do
-// without; textures named for preparation are rasterised before the frame that asked for them draws.
+// scenes. Before a frame draws, the vector images it shows that have no copy yet are rasterised in
+// bands on all worker threads at once. A vector image wanted at another scale than its copies have
+// is rasterised on a worker thread and drawn from its nearest copy meanwhile, so a draw never waits
+// for a raster it can do without; images named for preparation are rasterised in the background
+// after the frame that named them, and their copies made a few per frame.
 class SdlRenderer : public DrawContext {
   public:
     explicit SdlRenderer(SDL_Renderer* renderer);
@@ -68,13 +71,21 @@ class SdlRenderer : public DrawContext {
 
     const GpuCopy* Upload(const Texture& texture, int level);
     // The copy at `level` when it is current; else the nearest current copy of the texture while
-    // the worker rasterises `level`; else a copy made now.
+    // a worker rasterises `level`; else a copy made now, from a finished raster when there is one.
     const GpuCopy* CopyFor(const Texture& texture, int level);
     const GpuCopy* Current(const Texture& texture, int level) const;
+    const GpuCopy* Nearest(const Texture& texture, int level) const;
     GpuCopy* Install(const Texture& texture, int level, SDL_Surface* raster);
     void RasterizeLater(const Texture& texture, int level);
+    // Makes copies of finished rasters, up to a share of pixels per frame.
     void InstallFinishedRasters();
+    // The finished raster of `key` made into a copy now; none when it has not finished.
+    const GpuCopy* InstallFinished(CopyKey key);
+    // Rasterises what the collecting pass found, in bands spread over the workers and this thread.
+    void RasterizeFirstSight();
     void PrepareNamedTextures();
+    // Runs the first waiting band with the lock released; the lock is held on entry and on return.
+    void RunBand(std::unique_lock<std::mutex>& lock);
     void RunWorker();
     TTF_Font* OpenFont(const std::filesystem::path& file, int size);
     const TextCopy* RenderText(const std::string& text, const TextStyle& style, int size, int wrapWidth);
@@ -92,13 +103,20 @@ class SdlRenderer : public DrawContext {
     std::vector<SDL_Rect> clips_;
     long long frame_ = 0;
 
+    // While set, draws only note the vector images that have no copy yet.
+    bool collecting_ = false;
+    std::vector<RasterJob> firstSight_;
+
     std::mutex jobsMutex_;
     std::condition_variable jobsReady_;
+    std::condition_variable bandsDone_;
+    std::deque<std::function<void()>> bands_;
+    int bandsPending_ = 0;
     std::deque<RasterJob> queuedJobs_;
-    std::vector<RasterJob> finishedJobs_;
+    std::deque<RasterJob> finishedJobs_;
     std::set<CopyKey> jobsInFlight_;
     bool stopping_ = false;
-    std::thread worker_;
+    std::vector<std::thread> workers_;
 };
 
 }  // namespace platform::sdl

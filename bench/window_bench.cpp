@@ -1,0 +1,153 @@
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Launches of the game in a window against the bare SDL peer (bench/window/bare_window.cpp), each
+// pair measured in the same iteration so that load on the machine falls on both. Needs a display:
+// xvfb-run -a build/release/corvanth_bench --benchmark_filter=Window
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Launch {
+    // From the fork to the byte the program writes once its first frame is presented.
+    double firstPresentSeconds = 0;
+    long maxRssKilobytes = 0;
+};
+
+// Runs `args` with `env` added to the environment and waits for it to exit; nothing when it could
+// not be started, never presented a frame or failed.
+std::optional<Launch> Run(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return std::nullopt;
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeFds[0]);
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDOUT_FILENO);
+        dup2(quiet, STDERR_FILENO);
+        setenv("CORVANTH_PRESENT_FD", std::to_string(pipeFds[1]).c_str(), 1);
+        for (const std::string& assignment : env)
+            putenv(const_cast<char*>(assignment.c_str()));
+        std::vector<char*> argv;
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    std::optional<Launch> launch;
+    pollfd reader{pipeFds[0], POLLIN, 0};
+    char byte = 0;
+    if (child > 0 && poll(&reader, 1, 30000) == 1 && read(pipeFds[0], &byte, 1) == 1) {
+        launch = Launch{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
+    }
+    close(pipeFds[0]);
+    if (child <= 0) return std::nullopt;
+    int status = 0;
+    rusage usage{};
+    if (!launch) kill(child, SIGKILL);
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    if (launch) launch->maxRssKilobytes = usage.ru_maxrss;
+    return launch;
+}
+
+// A data folder whose store opens the given level with the tutorial done.
+fs::path DataFolder(int level) {
+    const fs::path folder = fs::temp_directory_path() / ("corvanth-window-bench-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    std::ofstream(folder / "prefs.json")
+        << R"({"version":1,"ints":{"CurrentLevel":)" << level << R"(,"MaxUnlockedLevel":)" << level
+        << R"(,"PreviousMaxUnlockedLevel":)" << level
+        << R"(,"TutorialCompleted":1},"floats":{},"strings":{}})";
+    return folder;
+}
+
+bool HasDisplay(benchmark::State& state) {
+    if (std::getenv("DISPLAY")) return true;
+    state.SkipWithError("needs a display: run under xvfb-run -a");
+    return false;
+}
+
+// The software renderer drawing straight into the window, as the game uses it without a GPU.
+const std::vector<std::string> kSoftware{"SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0"};
+
+// A launch as a player makes it (the splash), to its first presented frame, against the peer
+// opening its window and renderer and presenting one frame: with SDL's own choice of renderer
+// (bare_ms) and with the software renderer (bare_software_ms).
+void BM_WindowFirstPresent(benchmark::State& state) {
+    if (!HasDisplay(state)) return;
+    const fs::path data = DataFolder(1);
+    double game = 0, bare = 0, bareSoftware = 0;
+    for (auto _ : state) {
+        const auto peer = Run({CORVANTH_BARE_WINDOW, "--frames", "1"}, {});
+        const auto peerSoftware = Run({CORVANTH_BARE_WINDOW, "--frames", "1"}, kSoftware);
+        const auto ours = Run({CORVANTH_APP, "--frames", "1", "--data-dir", data.string()}, {});
+        if (!peer || !peerSoftware || !ours) {
+            state.SkipWithError("a launch failed");
+            break;
+        }
+        state.SetIterationTime(ours->firstPresentSeconds);
+        game += ours->firstPresentSeconds;
+        bare += peer->firstPresentSeconds;
+        bareSoftware += peerSoftware->firstPresentSeconds;
+    }
+    fs::remove_all(data);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["game_ms"] = 1000 * game / n;
+    state.counters["bare_ms"] = 1000 * bare / n;
+    state.counters["bare_software_ms"] = 1000 * bareSoftware / n;
+    state.counters["aim_ms"] = 150;
+}
+BENCHMARK(BM_WindowFirstPresent)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
+
+// Peak memory of the game showing the first frame of level 30 at 1080x1920 with the software
+// renderer, against the peer showing the game's own picture of that frame as one texture.
+void BM_WindowPeakMemorySoftware(benchmark::State& state) {
+    if (!HasDisplay(state)) return;
+    const fs::path data = DataFolder(30);
+    const std::string shot = (data / "frame.png").string();
+    const std::vector<std::string> game{CORVANTH_APP, "--scene", "Gameplay",   "--size",     "1080x1920",
+                                        "--frames",   "2",       "--data-dir", data.string()};
+    std::vector<std::string> withShot = game;
+    withShot.insert(withShot.end(), {"--screenshot", shot});
+    if (!Run(withShot, kSoftware)) {
+        state.SkipWithError("the game's frame could not be taken");
+        return;
+    }
+    long gameKb = 0, bareKb = 0;
+    for (auto _ : state) {
+        const auto peer =
+            Run({CORVANTH_BARE_WINDOW, "--size", "1080x1920", "--frames", "2", "--image", shot}, kSoftware);
+        const auto ours = Run(game, kSoftware);
+        if (!peer || !ours) {
+            state.SkipWithError("a launch failed");
+            break;
+        }
+        gameKb = std::max(gameKb, ours->maxRssKilobytes);
+        bareKb = std::max(bareKb, peer->maxRssKilobytes);
+    }
+    fs::remove_all(data);
+    state.counters["game_MB"] = gameKb / 1024.0;
+    state.counters["bare_MB"] = bareKb / 1024.0;
+    state.counters["aim_vs_bare"] = 1.2;
+    state.counters["vs_bare"] = static_cast<double>(gameKb) / static_cast<double>(std::max(1L, bareKb));
+}
+BENCHMARK(BM_WindowPeakMemorySoftware)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
