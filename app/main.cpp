@@ -1,4 +1,5 @@
 #include <fmt/format.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -212,6 +213,10 @@ int RunWindowed(const Options& o, const std::filesystem::path& storePath) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Rasters and texture copies of megabytes come and go while scenes load. With a fixed threshold
+    // each one is mapped on its own and handed back when freed; the allocator's sliding threshold
+    // would instead keep them in the heap, where freed ones stay resident.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     std::string error;
     auto options = Parse(argc, argv, error);
     if (!options) {

@@ -90,18 +90,20 @@ std::unique_ptr<headless::TestWorld> ColdWorldEnteringLevel30() {
 }
 
 // Entering the gameplay scene at level 30 from cold (nothing loaded, nothing rasterised): the
-// build, the first frame's steps and the first frame drawn. 223 ms before rasters waited for their
-// first draw; the aim is 100 ms.
+// build, the first frame's steps and the first frame drawn, in wall time since the frame's rasters
+// are made on several threads. 223 ms before rasters waited for their first draw; the aim is 100 ms.
 void BM_EnterGameplayCold(benchmark::State& state) {
     Log::SetEcho(false);
     for (auto _ : state) {
         state.PauseTiming();
         auto tw = ColdWorldEnteringLevel30();
-        SoftwareScreen screen;
+        auto screen = std::make_unique<SoftwareScreen>();
         state.ResumeTiming();
         tw->Step();
-        screen.drawer->RenderWorld();
+        screen->drawer->RenderWorld();
         state.PauseTiming();
+        // Its workers finish what the scene prepares for later frames.
+        screen.reset();
         tw.reset();
         state.ResumeTiming();
     }

@@ -24,8 +24,19 @@ namespace fs = std::filesystem;
 struct Launch {
     // From the fork to the byte the program writes once its first frame is presented.
     double firstPresentSeconds = 0;
+    // Peak resident memory when that byte came, and over the whole run.
+    long presentRssKilobytes = 0;
     long maxRssKilobytes = 0;
 };
+
+// The peak resident memory of a running process so far, from /proc.
+long PeakRssKilobytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with("VmHWM:")) return std::atol(line.c_str() + 6);
+    return 0;
+}
 
 // Runs `args` with `env` added to the environment and waits for it to exit; nothing when it could
 // not be started, never presented a frame or failed.
@@ -54,7 +65,8 @@ std::optional<Launch> Run(const std::vector<std::string>& args, const std::vecto
     pollfd reader{pipeFds[0], POLLIN, 0};
     char byte = 0;
     if (child > 0 && poll(&reader, 1, 30000) == 1 && read(pipeFds[0], &byte, 1) == 1) {
-        launch = Launch{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
+        launch = Launch{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                        PeakRssKilobytes(child)};
     }
     close(pipeFds[0]);
     if (child <= 0) return std::nullopt;
@@ -117,36 +129,45 @@ void BM_WindowFirstPresent(benchmark::State& state) {
 BENCHMARK(BM_WindowFirstPresent)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 
 // Peak memory of the game showing the first frame of level 30 at 1080x1920 with the software
-// renderer, against the peer showing the game's own picture of that frame as one texture.
+// renderer, against the peer showing the game's own picture of that frame as one texture: as each
+// presents it (game_MB, bare_MB, vs_bare) and over a run of 60 frames, in which the game rasterises
+// what its scene named for later (game_60_frames_MB, bare_60_frames_MB).
 void BM_WindowPeakMemorySoftware(benchmark::State& state) {
     if (!HasDisplay(state)) return;
     const fs::path data = DataFolder(30);
     const std::string shot = (data / "frame.png").string();
-    const std::vector<std::string> game{CORVANTH_APP, "--scene", "Gameplay",   "--size",     "1080x1920",
-                                        "--frames",   "2",       "--data-dir", data.string()};
-    std::vector<std::string> withShot = game;
-    withShot.insert(withShot.end(), {"--screenshot", shot});
-    if (!Run(withShot, kSoftware)) {
+    const std::vector<std::string> game{CORVANTH_APP, "--scene",    "Gameplay",    "--size",
+                                        "1080x1920",  "--data-dir", data.string(), "--frames"};
+    const std::vector<std::string> peer{
+        CORVANTH_BARE_WINDOW, "--size", "1080x1920", "--image", shot, "--frames"};
+    const auto with = [](std::vector<std::string> args, std::initializer_list<std::string> more) {
+        args.insert(args.end(), more);
+        return args;
+    };
+    if (!Run(with(game, {"1", "--screenshot", shot}), kSoftware)) {
         state.SkipWithError("the game's frame could not be taken");
         return;
     }
-    long gameKb = 0, bareKb = 0;
+    long game1 = 0, bare1 = 0, game60 = 0, bare60 = 0;
     for (auto _ : state) {
-        const auto peer =
-            Run({CORVANTH_BARE_WINDOW, "--size", "1080x1920", "--frames", "2", "--image", shot}, kSoftware);
-        const auto ours = Run(game, kSoftware);
-        if (!peer || !ours) {
+        const auto theirs = Run(with(peer, {"60"}), kSoftware);
+        const auto ours = Run(with(game, {"60"}), kSoftware);
+        if (!theirs || !ours) {
             state.SkipWithError("a launch failed");
             break;
         }
-        gameKb = std::max(gameKb, ours->maxRssKilobytes);
-        bareKb = std::max(bareKb, peer->maxRssKilobytes);
+        game1 = std::max(game1, ours->presentRssKilobytes);
+        bare1 = std::max(bare1, theirs->presentRssKilobytes);
+        game60 = std::max(game60, ours->maxRssKilobytes);
+        bare60 = std::max(bare60, theirs->maxRssKilobytes);
     }
     fs::remove_all(data);
-    state.counters["game_MB"] = gameKb / 1024.0;
-    state.counters["bare_MB"] = bareKb / 1024.0;
+    state.counters["game_MB"] = game1 / 1024.0;
+    state.counters["bare_MB"] = bare1 / 1024.0;
     state.counters["aim_vs_bare"] = 1.2;
-    state.counters["vs_bare"] = static_cast<double>(gameKb) / static_cast<double>(std::max(1L, bareKb));
+    state.counters["vs_bare"] = static_cast<double>(game1) / static_cast<double>(std::max(1L, bare1));
+    state.counters["game_60_frames_MB"] = game60 / 1024.0;
+    state.counters["bare_60_frames_MB"] = bare60 / 1024.0;
 }
 BENCHMARK(BM_WindowPeakMemorySoftware)->Iterations(3)->Unit(benchmark::kMillisecond);
 

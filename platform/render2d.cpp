@@ -261,7 +261,12 @@ void DrawPreparation::Add(const std::shared_ptr<Sprite>& sprite, Vec2 size, Unit
     if (!sprite) return;
     auto& list = PreparationList();
     std::erase_if(list, [](const auto& p) { return p.texture.expired(); });
-    list.push_back({sprite->texture(), sprite->rect(), size, units});
+    // Scenes name the same images on every load, and nothing takes them without a window.
+    const bool named = std::any_of(list.begin(), list.end(), [&](const PreparedImage& p) {
+        return p.texture.lock() == sprite->texture() && p.source == sprite->rect() && p.size == size &&
+               p.units == units;
+    });
+    if (!named) list.push_back({sprite->texture(), sprite->rect(), size, units});
 }
 
 std::vector<DrawPreparation::Entry> DrawPreparation::Take() {

@@ -87,6 +87,8 @@ class SdlRendererDrawTest : public ::testing::Test {
     static constexpr int kWidth = 270, kHeight = 480;
 
     SdlRendererDrawTest() {
+        // Images other tests named would be rasterised beside these.
+        DrawPreparation::Take();
         auto object = Object::Create("Main Camera");
         object->transform().SetPosition({0, 0, -10});
         auto camera = object->AddComponent<Camera>();

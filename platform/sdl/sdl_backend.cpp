@@ -127,6 +127,18 @@ SdlBackend::SdlBackend(SDL_Window* window, SDL_Renderer* renderer, const Options
       safeInsetTop_(options.safeInsetTop),
       safeInsetBottom_(options.safeInsetBottom) {
     lastTicks_ = SDL_GetPerformanceCounter();
+    lastPresent_ = lastTicks_;
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0)
+        refreshRate_ = mode.refresh_rate;
+}
+
+void SdlBackend::WaitForNextRefresh() {
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const Uint64 period = frequency / static_cast<Uint64>(refreshRate_);
+    const Uint64 elapsed = SDL_GetPerformanceCounter() - lastPresent_;
+    if (elapsed < period) SDL_Delay(static_cast<Uint32>((period - elapsed) * 1000 / frequency));
+    lastPresent_ = SDL_GetPerformanceCounter();
 }
 
 SdlBackend::~SdlBackend() {
@@ -233,13 +245,13 @@ void SdlBackend::HandleEvent(const SDL_Event& e, InputFrame& input) {
 
 void SdlBackend::Render(World&) {
     drawer_->RenderWorld();
-
     if (!screenshotPath_.empty()) SaveScreenshot();
     SDL_RenderPresent(renderer_);
     if (!presented_) {
         presented_ = true;
         ReportFirstPresent();
     }
+    WaitForNextRefresh();
 }
 
 void SdlBackend::SaveScreenshot() {

@@ -48,6 +48,10 @@ class SdlBackend : public Backend {
     SdlBackend(SDL_Window* window, SDL_Renderer* renderer, const Options& options);
     void HandleEvent(const SDL_Event& e, InputFrame& input);
     void SaveScreenshot();
+    // Holds the frame loop to the display's rate (60 Hz when unknown). Presenting waits for the display
+    // only with some renderers (the software renderer does not), and a loop that does not wait spins
+    // through frames nobody sees.
+    void WaitForNextRefresh();
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;
@@ -55,6 +59,8 @@ class SdlBackend : public Backend {
     Uint64 lastTicks_ = 0;
     bool firstFrame_ = true;
     bool presented_ = false;
+    int refreshRate_ = 60;
+    Uint64 lastPresent_ = 0;
     SDL_Rect column_{0, 0, 1, 1};
     bool quit_ = false;
     bool held_ = false;

@@ -25,9 +25,12 @@ constexpr int kMaxTextSize = 512;
 // Farther coordinates are not drawn: SDL turns them into ints.
 constexpr float kMaxCoordinate = 1 << 24;
 // A raster seen for the first time is split into bands of about this many pixels.
-constexpr int kBandPixels = 1 << 17;
+constexpr int kBandPixels = 1 << 15;
 // Copies of rasters finished in the background are made up to this many pixels a frame.
 constexpr long long kInstallPixelsPerFrame = 1 << 21;
+
+// Rasters for later frames take at most this many workers, so the frames meanwhile keep their cores.
+constexpr int kBackgroundWorkers = 2;
 
 int WorkerCount() {
     return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 8u)) - 1;
@@ -55,6 +58,18 @@ int ScaleLevel(const Texture& texture, Rect source, float drawnWidth, float draw
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+    // Rasters for first sight are made in the renderer's own format, so the bands convert them
+    // rather than the upload.
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0)
+        for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+            const Uint32 format = info.texture_formats[i];
+            if (!SDL_ISPIXELFORMAT_FOURCC(format) && SDL_ISPIXELFORMAT_ALPHA(format) &&
+                SDL_BYTESPERPIXEL(format) == 4) {
+                rasterFormat_ = format;
+                break;
+            }
+        }
     if (TTF_Init() != 0) Log::Error(std::string("Fonts are unavailable: ") + TTF_GetError());
     for (int i = WorkerCount(); i > 0; --i)
         workers_.emplace_back([this] { RunWorker(); });
@@ -87,6 +102,7 @@ void SdlRenderer::RenderWorld() {
     clips_.clear();
     SDL_SetRenderDrawColor(renderer_, ChannelByte(clear.r), ChannelByte(clear.g), ChannelByte(clear.b), 255);
     SDL_RenderClear(renderer_);
+    StartPreparedJobs();
     InstallFinishedRasters();
     DrawList list = DrawList::Collect(camera.Get());
     collecting_ = true;
@@ -255,7 +271,10 @@ void SdlRenderer::RunBand(std::unique_lock<std::mutex>& lock) {
 void SdlRenderer::RunWorker() {
     std::unique_lock lock(jobsMutex_);
     while (true) {
-        jobsReady_.wait(lock, [this] { return stopping_ || !bands_.empty() || !queuedJobs_.empty(); });
+        jobsReady_.wait(lock, [this] {
+            return stopping_ || !bands_.empty() ||
+                   (!queuedJobs_.empty() && backgroundRunning_ < kBackgroundWorkers);
+        });
         if (stopping_) return;
         if (!bands_.empty()) {
             RunBand(lock);
@@ -263,10 +282,13 @@ void SdlRenderer::RunWorker() {
         }
         RasterJob job = std::move(queuedJobs_.front());
         queuedJobs_.pop_front();
+        ++backgroundRunning_;
         lock.unlock();
         job.raster = RasterAt(*job.texture, job.level);
         lock.lock();
+        --backgroundRunning_;
         finishedJobs_.push_back(std::move(job));
+        if (!queuedJobs_.empty()) jobsReady_.notify_one();
     }
 }
 
@@ -313,7 +335,7 @@ void SdlRenderer::RasterizeFirstSight() {
         std::lock_guard lock(jobsMutex_);
         for (auto& job : firstSight_) {
             const auto [width, height] = RasterSize(*job.texture, job.level);
-            job.raster = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+            job.raster = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, rasterFormat_);
             failed.push_back(std::make_shared<std::atomic<bool>>(!job.raster));
             if (!job.raster) continue;
             const int rows = std::max(1, kBandPixels / width);
@@ -351,8 +373,14 @@ void SdlRenderer::PrepareNamedTextures() {
             const float scale = entry.units == DrawPreparation::Units::WorldUnits ? pixelsPerUnit : 1;
             level = ScaleLevel(texture, entry.source, entry.size.x * scale, entry.size.y * scale);
         }
-        if (!Current(texture, level)) RasterizeLater(texture, level);
+        if (!Current(texture, level)) preparedJobs_.push_back({entry.texture, level});
     }
+}
+
+void SdlRenderer::StartPreparedJobs() {
+    for (const RasterJob& job : preparedJobs_)
+        if (!Current(*job.texture, job.level)) RasterizeLater(*job.texture, job.level);
+    preparedJobs_.clear();
 }
 
 bool SdlRenderer::ClippedAway() const {

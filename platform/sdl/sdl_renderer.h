@@ -25,7 +25,8 @@ namespace platform::sdl {
 // bands on all worker threads at once. A vector image wanted at another scale than its copies have
 // is rasterised on a worker thread and drawn from its nearest copy meanwhile, so a draw never waits
 // for a raster it can do without; images named for preparation are rasterised in the background
-// after the frame that named them, and their copies made a few per frame.
+// after the frame that named them, and their copies made a few per frame. Such rasters for later
+// frames run on two workers at most, leaving the other cores to the frames meanwhile.
 class SdlRenderer : public DrawContext {
   public:
     explicit SdlRenderer(SDL_Renderer* renderer);
@@ -84,6 +85,9 @@ class SdlRenderer : public DrawContext {
     // Rasterises what the collecting pass found, in bands spread over the workers and this thread.
     void RasterizeFirstSight();
     void PrepareNamedTextures();
+    // Hands the images named in the last frame to the workers once the next frame begins, so that
+    // their rasters take no memory or time from the present of the frame that named them.
+    void StartPreparedJobs();
     // Runs the first waiting band with the lock released; the lock is held on entry and on return.
     void RunBand(std::unique_lock<std::mutex>& lock);
     void RunWorker();
@@ -106,6 +110,8 @@ class SdlRenderer : public DrawContext {
     // While set, draws only note the vector images that have no copy yet.
     bool collecting_ = false;
     std::vector<RasterJob> firstSight_;
+    Uint32 rasterFormat_ = SDL_PIXELFORMAT_RGBA32;
+    std::vector<RasterJob> preparedJobs_;
 
     std::mutex jobsMutex_;
     std::condition_variable jobsReady_;
@@ -113,6 +119,7 @@ class SdlRenderer : public DrawContext {
     std::deque<std::function<void()>> bands_;
     int bandsPending_ = 0;
     std::deque<RasterJob> queuedJobs_;
+    int backgroundRunning_ = 0;
     std::deque<RasterJob> finishedJobs_;
     std::set<CopyKey> jobsInFlight_;
     bool stopping_ = false;
