@@ -30,7 +30,8 @@ using Clock = std::chrono::steady_clock;
 
 TileList Board(int n) {
     TileList board;
-    for (const Core::TileData& t : Bench::GeneratedLevel(n)->tiles) {
+    const auto level = Bench::GeneratedLevel(n);
+    for (const Core::TileData& t : level->tiles) {
         const float z = static_cast<float>(t.position.z);
         board.push_back(std::make_shared<Core::TileData>(
             t.id, t.position, Vec3{t.position.x + 0.5f * z, t.position.y + 0.5f * z, -z}));
@@ -89,14 +90,19 @@ struct DiskStore {
     std::string dir;
 };
 
+template <class Step>
+double TimeOnce(Step step) {
+    const auto start = Clock::now();
+    step();
+    return SecondsSince(start);
+}
+
 // Times `step` in each iteration on its own clock; `reset` runs untimed after it.
 template <class Step, class Reset>
 std::vector<double> TimeEach(benchmark::State& state, Step step, Reset reset) {
     std::vector<double> seconds;
     for (auto _ : state) {
-        const auto start = Clock::now();
-        step();
-        seconds.push_back(SecondsSince(start));
+        seconds.push_back(TimeOnce(step));
         state.PauseTiming();
         reset();
         state.ResumeTiming();
@@ -104,18 +110,50 @@ std::vector<double> TimeEach(benchmark::State& state, Step step, Reset reset) {
     return seconds;
 }
 
-void ReportP99(benchmark::State& state, std::vector<double>& seconds, double aimSeconds,
-               double todaySeconds) {
-    if (seconds.empty()) return;
+// The same outside the benchmark's loop, `runs` times.
+template <class Step, class Reset>
+std::vector<double> TimeRuns(int runs, Step step, Reset reset) {
+    std::vector<double> seconds;
+    for (int i = 0; i < runs; ++i) {
+        seconds.push_back(TimeOnce(step));
+        reset();
+    }
+    return seconds;
+}
+
+double P99(std::vector<double> seconds) {
     std::sort(seconds.begin(), seconds.end());
-    const double p99 = seconds[static_cast<size_t>(0.99 * static_cast<double>(seconds.size() - 1))];
+    return seconds[static_cast<size_t>(0.99 * static_cast<double>(seconds.size() - 1))];
+}
+
+// The p99 against the aim, the figure measured before the write left the frame, and the same step
+// timed in this run with its write waited for, as it was before.
+void ReportP99(benchmark::State& state, const std::vector<double>& seconds, double aimSeconds,
+               double todaySeconds, const std::vector<double>& waitedSeconds) {
+    if (seconds.empty() || waitedSeconds.empty()) return;
+    const double p99 = P99(seconds);
     state.counters["p99_ms"] = p99 * 1e3;
     state.counters["p99_ratio_to_aim"] = p99 / aimSeconds;
     state.counters["p99_ratio_to_today"] = p99 / todaySeconds;
+    state.counters["p99_waited_ms"] = P99(waitedSeconds) * 1e3;
+    state.counters["p99_ratio_to_waited"] = p99 / P99(waitedSeconds);
+}
+
+constexpr int kWaitedRuns = 200;
+
+// Waits until the store has told of `writes` file writes, polling as the frame loop does, so the
+// thread never sleeps: a sleep would leave the next step its caches cold, as before a tap that comes
+// after a pause, whatever the store (a tap in a memory-only store after a 2 ms pause costs as much).
+void PollUntilWritten(PreferenceStore& store, int writes) {
+    while (store.fileWrites() < writes)
+        store.EndOfFrame();
 }
 
 // A tap on an uncovered tile of level 30 (198 tiles) with the store on disk: the tray's insertion,
 // the snapshot and the store's save. Before: 1.06 ms p99 in memory, 1.46 ms on disk; aim 0.3 ms.
+// Taps come at a player's pace: the write of the move before has ended when the next tap comes (a
+// player's taps are hundreds of milliseconds apart, a write takes 1 to 25 ms); a tap that comes while
+// a write is still running waits for it.
 void BM_TapWithStoreOnDisk(benchmark::State& state) {
     Log::SetEcho(false);
     DiskStore disk;
@@ -134,19 +172,32 @@ void BM_TapWithStoreOnDisk(benchmark::State& state) {
             break;
         }
     const Vec3 screen = Camera::Main()->WorldToScreenPoint(tile->transform().position());
-    auto seconds = TimeEach(
-        state, [&] { input->HandleTouch(screen); },
+    PreferenceStore& store = tw.prefs();
+    store.FinishBackgroundSave();
+    int writes = store.fileWrites();
+    const auto tap = [&] { input->HandleTouch(screen); };
+    const auto reset = [&] {
+        PollUntilWritten(store, ++writes);
+        tray->UndoLastTile();
+        PollUntilWritten(store, ++writes);
+        tw.StepSeconds(0.2);
+        tw.ClearLogs();
+    };
+    // As before, with the write on the frame: the tap and its write.
+    const auto waited = TimeRuns(
+        kWaitedRuns,
         [&] {
-            tray->UndoLastTile();
-            tw.StepSeconds(0.2);
-            tw.ClearLogs();
-        });
-    ReportP99(state, seconds, 0.3e-3, 1.46e-3);
+            tap();
+            PollUntilWritten(store, writes + 1);
+        },
+        reset);
+    const auto seconds = TimeEach(state, tap, reset);
+    ReportP99(state, seconds, 0.3e-3, 1.46e-3, waited);
 }
 BENCHMARK(BM_TapWithStoreOnDisk)->Unit(benchmark::kMicrosecond);
 
-// The save of a move on a board of n tiles with the store on disk. Before: 9.1 ms at 3,000 tiles in
-// memory; aim 3 ms for the whole tap.
+// The save of a move on a board of n tiles with the store on disk, at a player's pace as above.
+// Before: 9.1 ms at 3,000 tiles in memory; aim 3 ms for the whole tap.
 void BM_SaveMoveWithStoreOnDisk(benchmark::State& state) {
     Log::SetEcho(false);
     DiskStore disk;
@@ -155,9 +206,22 @@ void BM_SaveMoveWithStoreOnDisk(benchmark::State& state) {
     auto saver = Object::Create("GameStateManager")->AddComponent<Core::GameStateManager>();
     for (const auto& record : Board(static_cast<int>(state.range(0))))
         grid->AddTile(record);
-    auto seconds = TimeEach(
-        state, [&] { saver->SaveGame(); }, [&] { tw.ClearLogs(); });
-    ReportP99(state, seconds, 3e-3, 9.1e-3);
+    PreferenceStore& store = tw.prefs();
+    int writes = store.fileWrites();
+    const auto reset = [&] {
+        PollUntilWritten(store, ++writes);
+        tw.ClearLogs();
+    };
+    const auto waited = TimeRuns(
+        kWaitedRuns / 4,
+        [&] {
+            saver->SaveGame();
+            PollUntilWritten(store, writes + 1);
+        },
+        reset);
+    const auto seconds = TimeEach(
+        state, [&] { saver->SaveGame(); }, reset);
+    ReportP99(state, seconds, 3e-3, 9.1e-3, waited);
 }
 BENCHMARK(BM_SaveMoveWithStoreOnDisk)->Arg(3000)->Unit(benchmark::kMicrosecond);
 

@@ -79,6 +79,19 @@ void AppendJsonFloat(std::string& out, float value) {
         out += "null";
         return;
     }
+    // Whole and half numbers, nearly all the board's, need no search for their shortest digits: the
+    // library writes them as the whole part and ".0" or ".5".
+    constexpr float kHalvesBelow = 1 << 20;
+    if (const float twice = 2 * value; std::fabs(value) < kHalvesBelow && twice == std::trunc(twice)) {
+        const auto halves = static_cast<std::uint32_t>(std::fabs(twice));
+        char buffer[16];
+        char* end = buffer;
+        if (std::signbit(value)) *end++ = '-';
+        end = std::to_chars(end, buffer + sizeof buffer, halves / 2).ptr;
+        out.append(buffer, end);
+        out += halves % 2 ? ".5" : ".0";
+        return;
+    }
     // The number formatting of the library's own writer, so the text matches WriteJson's.
     char buffer[64];
     const char* end =

@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <fmt/chrono.h>
 #include <fmt/format.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,8 +13,11 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <ctime>
+#include <mutex>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -183,21 +188,122 @@ bool WriteAll(int fd, std::string_view text) {
     return true;
 }
 
-void SyncDirectory(const std::filesystem::path& file) {
+// Empty when the folder of `file` was synced, else why not.
+std::string SyncDirectory(const std::filesystem::path& file) {
     const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : ".";
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::string failed;
     if (fd < 0 || ::fsync(fd) != 0)
-        Log::Warning(fmt::format("Could not sync the folder of preference store {}: {}", file.string(),
-                                 ErrorText(errno)));
+        failed = fmt::format("Could not sync the folder of preference store {}: {}", file.string(),
+                             ErrorText(errno));
     if (fd >= 0) ::close(fd);
+    return failed;
 }
 
 }  // namespace
+
+// What one write of the file left to say; it logs nothing itself, so the writer thread can make it.
+struct PreferenceStore::FileWrite {
+    SaveResult result;
+    std::string warning;
+};
+
+// The writer thread takes one copy of the entries at a time and writes it as Save() does; the main
+// thread waits for the outcome before it hands over the next.
+struct PreferenceStore::Writer {
+    explicit Writer(std::filesystem::path file) : path(std::move(file)), thread([this] { Run(); }) {}
+    ~Writer() {
+        {
+            const std::lock_guard lock(mutex);
+            stop = true;
+        }
+        wake.notify_one();
+        thread.join();
+    }
+
+    static FileWrite Write(const std::filesystem::path& path, const Entries& entries);
+
+    void Start(Entries entries) {
+        {
+            const std::lock_guard lock(mutex);
+            job = std::move(entries);
+        }
+        wake.notify_one();
+    }
+
+    // The outcome once the write has ended; with `wait`, waits for it.
+    std::optional<FileWrite> TakeOutcome(bool wait) {
+        std::unique_lock lock(mutex);
+        if (wait) ended.wait(lock, [this] { return outcome.has_value(); });
+        return std::exchange(outcome, std::nullopt);
+    }
+
+    void Run() {
+        // A batch thread does not take the core from the thread that wakes it, so the hand-over does
+        // not keep the frame waiting while the text is made.
+        sched_param param{};
+        pthread_setschedparam(pthread_self(), SCHED_BATCH, &param);
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return stop || job; });
+            if (!job) return;
+            const Entries entries = std::move(*job);
+            job.reset();
+            lock.unlock();
+            FileWrite written = Write(path, entries);
+            lock.lock();
+            outcome = std::move(written);
+            ended.notify_one();
+        }
+    }
+
+    const std::filesystem::path path;
+    std::mutex mutex;
+    std::condition_variable wake, ended;
+    std::optional<Entries> job;
+    std::optional<FileWrite> outcome;
+    bool stop = false;
+    std::thread thread;
+};
+
+PreferenceStore::FileWrite PreferenceStore::Writer::Write(const std::filesystem::path& path,
+                                                          const Entries& entries) {
+    const std::string text = WriteJson(ToJson(entries));
+    std::string temp = path.string() + ".tmp-XXXXXX";
+    const char* step = nullptr;
+    int error = 0;
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        step = "create a temporary file";
+        error = errno;
+    } else {
+        if (!WriteAll(fd, text))
+            step = "write";
+        else if (::fsync(fd) != 0)
+            step = "sync";
+        error = step ? errno : 0;
+        if (::close(fd) != 0 && !step) {
+            step = "close";
+            error = errno;
+        }
+        if (!step && ::rename(temp.c_str(), path.c_str()) != 0) {
+            step = "replace the old file";
+            error = errno;
+        }
+        if (step) ::unlink(temp.c_str());
+    }
+    if (step) return {{fmt::format("cannot {}: {}", step, ErrorText(error))}, {}};
+    return {{}, SyncDirectory(path)};
+}
 
 PreferenceStore::PreferenceStore(std::filesystem::path path) : path_(std::move(path)) {
     if (path_.empty()) return;
     Load();
     CleanUpBeside(path_);
+}
+
+PreferenceStore::~PreferenceStore() {
+    FinishBackgroundSave();
 }
 
 void PreferenceStore::Load() {
@@ -276,46 +382,51 @@ void PreferenceStore::DeleteAll() {
     entries_.clear();
 }
 
-PreferenceStore::SaveResult PreferenceStore::Save() const {
-    saveRequested_ = false;
-    if (path_.empty()) return {};
-    const std::string text = WriteJson(ToJson(entries_));
-    std::string temp = path_.string() + ".tmp-XXXXXX";
-    const char* step = nullptr;
-    int error = 0;
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        step = "create a temporary file";
-        error = errno;
-    } else {
-        if (!WriteAll(fd, text))
-            step = "write";
-        else if (::fsync(fd) != 0)
-            step = "sync";
-        error = step ? errno : 0;
-        if (::close(fd) != 0 && !step) {
-            step = "close";
-            error = errno;
-        }
-        if (!step && ::rename(temp.c_str(), path_.c_str()) != 0) {
-            step = "replace the old file";
-            error = errno;
-        }
-        if (step) ::unlink(temp.c_str());
-    }
-    if (step) {
-        SaveResult failed{fmt::format("cannot {}: {}", step, ErrorText(error))};
-        Log::Error(fmt::format("Could not save preference store {}: {}", path_.string(), failed.error));
-        return failed;
-    }
-    SyncDirectory(path_);
-    ++fileWrites_;
-    return {};
+PreferenceStore::SaveResult PreferenceStore::Report(const FileWrite& write) {
+    if (!write.warning.empty()) Log::Warning(write.warning);
+    if (!write.result)
+        Log::Error(fmt::format("Could not save preference store {}: {}", path_.string(), write.result.error));
+    else
+        ++fileWrites_;
+    return write.result;
 }
 
-PreferenceStore::SaveResult PreferenceStore::SaveIfRequested() const {
-    if (!saveRequested_) return {};
-    return Save();
+void PreferenceStore::ReportBackgroundSave(bool wait) {
+    if (!backgroundSave_) return;
+    const std::optional<FileWrite> write = writer_->TakeOutcome(wait);
+    if (!write) return;
+    backgroundSave_ = false;
+    const SaveResult result = Report(*write);
+    if (const SaveDone done = std::exchange(backgroundDone_, nullptr)) done(result);
+}
+
+PreferenceStore::SaveResult PreferenceStore::Save() {
+    FinishBackgroundSave();
+    saveRequested_ = false;
+    if (path_.empty()) return {};
+    return Report(Writer::Write(path_, entries_));
+}
+
+void PreferenceStore::SaveInBackground(SaveDone done) {
+    saveRequested_ = false;
+    if (path_.empty()) {
+        if (done) done({});
+        return;
+    }
+    FinishBackgroundSave();
+    if (!writer_) writer_ = std::make_unique<Writer>(path_);
+    writer_->Start(entries_);
+    backgroundSave_ = true;
+    backgroundDone_ = std::move(done);
+}
+
+void PreferenceStore::FinishBackgroundSave() {
+    ReportBackgroundSave(true);
+}
+
+void PreferenceStore::EndOfFrame() {
+    ReportBackgroundSave(false);
+    if (saveRequested_) Save();
 }
 
 std::optional<PreferenceStore::Entries> PreferenceStore::ReadFile(const std::filesystem::path& path) {
@@ -386,12 +497,19 @@ PreferenceStore::SaveResult Prefs::Save() {
     return store ? store->Save() : PreferenceStore::SaveResult{"no preference store is open"};
 }
 
+void Prefs::SaveInBackground(PreferenceStore::SaveDone done) {
+    if (PreferenceStore* store = StoreForWrite())
+        store->SaveInBackground(std::move(done));
+    else if (done)
+        done({"no preference store is open"});
+}
+
 void Prefs::SaveAtEndOfFrame() {
     if (PreferenceStore* store = StoreForWrite()) store->SaveAtEndOfFrame();
 }
 
-PreferenceStore::SaveResult Prefs::SaveIfRequested() {
-    return currentStore ? currentStore->SaveIfRequested() : PreferenceStore::SaveResult{};
+void Prefs::EndOfFrame() {
+    if (currentStore) currentStore->EndOfFrame();
 }
 
 std::filesystem::path Prefs::DefaultPath(const std::filesystem::path& dataDirOverride) {

@@ -92,7 +92,7 @@ void World::Frame() {
     ResumeRoutines(true);
     inEndOfFramePhase_ = false;
     RemoveDestroyed();
-    Prefs::SaveIfRequested();
+    Prefs::EndOfFrame();
 }
 
 void World::SetPhaseHook(FramePhase phase, std::function<void()> fn) {

@@ -1,13 +1,23 @@
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <functional>
+#include <optional>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "Assets/Scripts/Core/GameStateManager.h"
+#include "Assets/Scripts/Core/GridManager.h"
 #include "board_fixture.h"
+#include "file_size_limit.h"
 #include "platform/headless/test_world.h"
 #include "platform/prefs.h"
 #include "temp_dir.h"
@@ -181,30 +191,161 @@ TEST_F(SnapshotTest, TheLevelIsStoredBesideTheSnapshotAndAnotherLevelsIsDiscarde
     EXPECT_FALSE(platform::Prefs::HasKey(GameStateManager::SAVE_LEVEL_KEY));
 }
 
-TEST(SnapshotStoreTest, AFailedFlushIsReportedWithItsCauseAndTheOldFileStays) {
+namespace {
+
+constexpr const char* kSaved = "<color=green><b>[Save System]</b> Game State Successfully Saved!</color>";
+
+// A store on disk with a board of `tiles` tiles and the component that saves it.
+struct DiskBoard {
+    explicit DiskBoard(const std::filesystem::path& file, int tiles = 3) : tw({.prefsFile = file}) {
+        grid = platform::Object::Create("GridManager")->AddComponent<GridManager>();
+        state = platform::Object::Create("GameStateManager")->AddComponent<GameStateManager>();
+        for (int i = 0; i < tiles; ++i)
+            grid->AddTile(std::make_shared<TileData>(i % 8, platform::Vec3Int{i % 40, i / 40, 0},
+                                                     platform::Vec3{1.0f * (i % 40), 1.0f * (i / 40), 0}));
+    }
+    // A move: the first tile's id and the key "Move" both take the move's number, then the save.
+    void Save(int move) {
+        grid->GetActiveTiles().front()->id = move;
+        platform::Prefs::SetInt("Move", move);
+        state->SaveGame();
+    }
+
+    platform::headless::TestWorld tw;
+    platform::Ref<GridManager> grid;
+    platform::Ref<GameStateManager> state;
+};
+
+// The move a store file holds: its key "Move", checked against the snapshot written with it. Nothing
+// when the file does not parse or the two disagree.
+std::optional<int> MoveOnDisk(const std::filesystem::path& file) {
+    const auto entries = platform::PreferenceStore::ReadFile(file);
+    if (!entries || !entries->contains("Move") || !entries->contains(GameStateManager::SAVE_KEY))
+        return std::nullopt;
+    const auto snapshot = SaveData::Parse(std::get<std::string>(entries->at(GameStateManager::SAVE_KEY)));
+    const int move = std::get<int>(entries->at("Move"));
+    if (!snapshot || snapshot->remainingBoardTiles.empty() || snapshot->remainingBoardTiles[0]->id != move)
+        return std::nullopt;
+    return move;
+}
+
+}  // namespace
+
+TEST(SnapshotStoreTest, AFailedWriteIsReportedWithItsCauseOnceItEndsAndTheOldFileStays) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&folder)> breakIt, repair;
+        const char* cause;
+        bool oldFileStays;
+    };
+    FileSizeLimit sizeLimit;
+    const Case cases[] = {
+        {"full disk", [&](const std::filesystem::path&) { sizeLimit.Set(64); },
+         [&](const std::filesystem::path&) { sizeLimit.Lift(); }, "cannot write: File too large", true},
+        {"folder removed", [](const std::filesystem::path& folder) { std::filesystem::remove_all(folder); },
+         [](const std::filesystem::path& folder) { std::filesystem::create_directories(folder); },
+         "cannot create a temporary file: No such file or directory", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto folder = dir / "store";
+        std::filesystem::create_directories(folder);
+        DiskBoard board(folder / "prefs.json");
+        board.Save(1);
+        board.tw.prefs().FinishBackgroundSave();
+        const std::string before = ReadAll(folder / "prefs.json");
+        ASSERT_FALSE(before.empty());
+        ASSERT_TRUE(board.tw.logs().Contains(platform::LogLevel::Info, kSaved));
+
+        board.tw.ClearLogs();
+        c.breakIt(folder);
+        board.Save(2);
+        EXPECT_FALSE(board.tw.logs().Contains(kSaved)) << "success told before the write ended";
+        board.tw.prefs().FinishBackgroundSave();
+        c.repair(folder);
+
+        EXPECT_TRUE(board.tw.logs().Contains(
+            platform::LogLevel::Error,
+            fmt::format("<color=red><b>[Save System]</b> Game state was not saved: {}.</color>", c.cause)));
+        EXPECT_FALSE(board.tw.logs().Contains(kSaved));
+        if (c.oldFileStays) {
+            EXPECT_EQ(ReadAll(folder / "prefs.json"), before);
+        }
+    }
+}
+
+TEST(SnapshotStoreTest, AnOrderlyQuitWritesTheLastMove) {
     TempDir dir;
-    platform::headless::TestWorld tw({.prefsFile = dir / "prefs.json"});
-    auto state = platform::Object::Create("GameStateManager")->AddComponent<GameStateManager>();
-    state->SaveGame();
-    const std::string before = ReadAll(dir / "prefs.json");
-    ASSERT_FALSE(before.empty());
+    const auto file = dir / "prefs.json";
+    std::string last;
+    {
+        DiskBoard board(file, 600);
+        for (int move = 1; move <= 20; ++move) {
+            board.Save(move);
+            if (move % 3 == 0) board.tw.Step();
+        }
+        last = platform::Prefs::GetString(GameStateManager::SAVE_KEY);
+        int told = 0;
+        for (const auto& entry : board.tw.logs().Entries())
+            told += entry.text == kSaved;
+        EXPECT_EQ(told, 19) << "each save is told by the next at the latest";
+    }
+    EXPECT_EQ(MoveOnDisk(file), 20);
+    EXPECT_EQ(
+        std::get<std::string>(platform::PreferenceStore::ReadFile(file)->at(GameStateManager::SAVE_KEY)),
+        last);
+}
 
-    // Stands in for a full disk: the temporary file cannot grow past 64 bytes.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit previous{};
-    getrlimit(RLIMIT_FSIZE, &previous);
-    rlimit limit = previous;
-    limit.rlim_cur = 64;
-    platform::Prefs::SetInt("CurrentLevel", 7);
-    tw.ClearLogs();
-    setrlimit(RLIMIT_FSIZE, &limit);
-    state->SaveGame();
-    setrlimit(RLIMIT_FSIZE, &previous);
+namespace {
 
-    EXPECT_TRUE(tw.logs().Contains(platform::LogLevel::Error,
-                                   "<color=red><b>[Save System]</b> Game state was not saved: cannot write: "
-                                   "File too large.</color>"));
-    EXPECT_FALSE(
-        tw.logs().Contains("<color=green><b>[Save System]</b> Game State Successfully Saved!</color>"));
-    EXPECT_EQ(ReadAll(dir / "prefs.json"), before);
+// Saves moves 1, 2, 3, ... of a board on the store in `file` until killed, writing each move's number
+// to `reports` once its save has returned, with a frame between moves as in play. Move 1 is on disk
+// before it is reported.
+[[noreturn]] void SaveMovesUntilKilled(const std::filesystem::path& file, int reports) {
+    DiskBoard board(file, 400);
+    for (int move = 1;; ++move) {
+        board.Save(move);
+        if (move == 1) board.tw.prefs().FinishBackgroundSave();
+        board.tw.Step();
+        if (write(reports, &move, sizeof move) != sizeof move) _exit(1);
+    }
+}
+
+}  // namespace
+
+TEST(SnapshotStoreKillTest, AKillAtAnyMomentLeavesTheMoveBeforeOrTheMoveItself) {
+    std::mt19937 random(19);
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        TempDir dir;
+        const auto file = dir / "prefs.json";
+        int reports[2];
+        ASSERT_EQ(pipe(reports), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(reports[0]);
+            SaveMovesUntilKilled(file, reports[1]);
+        }
+        close(reports[1]);
+        int reported = 0;
+        ASSERT_EQ(read(reports[0], &reported, sizeof reported), static_cast<ssize_t>(sizeof reported))
+            << "the writer ended before its first move";
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution(0, 40000)(random)));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status)) << "the writer ended on its own";
+        for (int move = 0; read(reports[0], &move, sizeof move) == static_cast<ssize_t>(sizeof move);)
+            reported = move;
+        close(reports[0]);
+
+        const std::optional<int> onDisk = MoveOnDisk(file);
+        ASSERT_TRUE(onDisk) << "the store left does not parse or its snapshot is not its move's";
+        // The move after the last one told may be on disk too: its save had returned, its report not.
+        EXPECT_GE(*onDisk, reported - 1);
+        EXPECT_LE(*onDisk, reported + 1);
+    }
 }

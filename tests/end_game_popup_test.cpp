@@ -82,7 +82,9 @@ class PopupWorld {
         }
         return n;
     }
-    std::optional<PreferenceStore::Entries> OnDisk() const {
+    // The file once the move saved last has reached it.
+    std::optional<PreferenceStore::Entries> OnDisk() {
+        tw.prefs().FinishBackgroundSave();
         return PreferenceStore::ReadFile(dir / "prefs.json");
     }
 

@@ -114,7 +114,11 @@ class GameRelaunchTest : public ::testing::Test {
         }
         ASSERT_TRUE(store.Save());
     }
-    std::optional<PreferenceStore::Entries> OnDisk() const { return PreferenceStore::ReadFile(File()); }
+    // The file once the move saved last has reached it.
+    std::optional<PreferenceStore::Entries> OnDisk() {
+        if (tw) tw->prefs().FinishBackgroundSave();
+        return PreferenceStore::ReadFile(File());
+    }
 
     bool StepUntilScene(const std::string& name, double seconds = 10) {
         for (double t = 0; t < seconds && SceneManager::ActiveScene().name != name;

@@ -1,20 +1,22 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <clocale>
-#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <limits>
 #include <locale>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "file_size_limit.h"
 #include "platform/headless/test_world.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -342,7 +344,13 @@ TEST(PreferenceStoreTest, SecondDamagedFileDoesNotReplaceTheFirst) {
     EXPECT_EQ(kept, (std::vector<std::string>{"first", "second"}));
 }
 
-TEST(PreferenceStoreTest, FailedSaveKeepsTheOldFileAndTheMemory) {
+namespace {
+
+// Breaks the disk under a store in each way a save can fail and checks that `save` reports it, logs it,
+// keeps the old file and the memory, leaves no temporary file, and that the next save after the repair
+// writes everything.
+void ExpectFailedSavesKeepTheOldFileAndTheMemory(
+    const std::function<PreferenceStore::SaveResult(PreferenceStore&)>& save) {
     struct Case {
         const char* name;
         std::function<void(const std::filesystem::path& path)> breakIt;
@@ -350,18 +358,11 @@ TEST(PreferenceStoreTest, FailedSaveKeepsTheOldFileAndTheMemory) {
         bool oldFileStays;
         bool rootIgnores;
     };
-    rlimit previousLimit{};
+    FileSizeLimit sizeLimit;
     const Case cases[] = {
-        {"file size limit",
-         [&](const std::filesystem::path&) {
-             // Stands in for a full disk: the write of the temporary file fails half-way.
-             std::signal(SIGXFSZ, SIG_IGN);
-             getrlimit(RLIMIT_FSIZE, &previousLimit);
-             rlimit limit = previousLimit;
-             limit.rlim_cur = 64;
-             setrlimit(RLIMIT_FSIZE, &limit);
-         },
-         [&](const std::filesystem::path&) { setrlimit(RLIMIT_FSIZE, &previousLimit); }, true, false},
+        // The write of the temporary file fails half-way.
+        {"file size limit", [&](const std::filesystem::path&) { sizeLimit.Set(64); },
+         [&](const std::filesystem::path&) { sizeLimit.Lift(); }, true, false},
         {"store path taken by a folder",
          [](const std::filesystem::path& path) {
              std::filesystem::remove(path);
@@ -390,7 +391,7 @@ TEST(PreferenceStoreTest, FailedSaveKeepsTheOldFileAndTheMemory) {
         std::filesystem::create_directories(path.parent_path());
         PreferenceStore store(path);
         store.SetInt("CurrentLevel", 4);
-        ASSERT_TRUE(store.Save());
+        ASSERT_TRUE(save(store));
         const auto oldEntries = store.AllEntries();
         store.SetInt("CurrentLevel", 5);
         store.SetString("Corvanth_SaveState", std::string(4096, 's'));
@@ -399,7 +400,7 @@ TEST(PreferenceStoreTest, FailedSaveKeepsTheOldFileAndTheMemory) {
         Log::Capture capture;
         Log::SetEcho(false);
         c.breakIt(path);
-        const bool saved = static_cast<bool>(store.Save());
+        const bool saved = static_cast<bool>(save(store));
         c.repair(path);
         Log::SetEcho(true);
 
@@ -411,9 +412,114 @@ TEST(PreferenceStoreTest, FailedSaveKeepsTheOldFileAndTheMemory) {
         if (c.oldFileStays) {
             EXPECT_EQ(PreferenceStore::ReadFile(path), oldEntries);
         }
-        EXPECT_TRUE(store.Save());
+        EXPECT_TRUE(save(store));
         EXPECT_EQ(PreferenceStore::ReadFile(path), newEntries);
     }
+}
+
+// A background save of `store`, waited for.
+PreferenceStore::SaveResult SaveInBackgroundAndWait(PreferenceStore& store) {
+    std::optional<PreferenceStore::SaveResult> outcome;
+    store.SaveInBackground([&](const PreferenceStore::SaveResult& saved) { outcome = saved; });
+    store.FinishBackgroundSave();
+    return outcome.value_or(PreferenceStore::SaveResult{"never reported"});
+}
+
+}  // namespace
+
+TEST(PreferenceStoreTest, FailedSaveKeepsTheOldFileAndTheMemory) {
+    ExpectFailedSavesKeepTheOldFileAndTheMemory([](PreferenceStore& store) { return store.Save(); });
+}
+
+TEST(StoreWriterTest, AFailedBackgroundSaveKeepsTheOldFileAndTheMemory) {
+    ExpectFailedSavesKeepTheOldFileAndTheMemory(SaveInBackgroundAndWait);
+}
+
+TEST(StoreWriterTest, TheFileIsNeverMoreThanOneSaveBehindAndOutcomesComeInOrder) {
+    TempDir dir;
+    const auto path = dir / "prefs.json";
+    PreferenceStore store(path);
+    std::vector<PreferenceStore::Entries> asked;
+    std::vector<int> reported;
+    constexpr int kSaves = 40;
+    for (int save = 0; save < kSaves; ++save) {
+        SCOPED_TRACE(save);
+        store.SetInt("Move", save);
+        // Sizes that vary, so some writes are still running when the next save comes.
+        store.SetString("Corvanth_SaveState",
+                        std::string(static_cast<std::size_t>(1000 + (save * 7919) % 200000), 'a'));
+        asked.push_back(store.AllEntries());
+        // Every fifth an explicit save, which must not be overtaken by the background one before it.
+        if (save % 5 == 4) {
+            ASSERT_TRUE(store.Save());
+            reported.push_back(save);
+        } else {
+            store.SaveInBackground([&reported, save](const PreferenceStore::SaveResult& saved) {
+                EXPECT_TRUE(saved);
+                reported.push_back(save);
+            });
+        }
+        const auto onDisk = PreferenceStore::ReadFile(path);
+        if (save > 0) {
+            ASSERT_TRUE(onDisk);
+            EXPECT_TRUE(*onDisk == asked[save] || *onDisk == asked[save - 1]);
+        }
+        ASSERT_GE(reported.size(), static_cast<std::size_t>(save)) << "a save before this one went untold";
+        for (std::size_t i = 0; i < reported.size(); ++i)
+            EXPECT_EQ(reported[i], static_cast<int>(i));
+    }
+    store.FinishBackgroundSave();
+    EXPECT_EQ(reported.size(), static_cast<std::size_t>(kSaves));
+    EXPECT_EQ(store.fileWrites(), kSaves);
+    EXPECT_EQ(PreferenceStore::ReadFile(path), asked.back());
+}
+
+TEST(StoreWriterTest, ABackgroundSaveIsToldAtTheEndOfAFrameAfterItsWrite) {
+    TempDir dir;
+    const auto path = dir / "prefs.json";
+    platform::headless::TestWorld tw({.prefsFile = path});
+    tw.prefs().SetInt("CurrentLevel", 3);
+    Prefs::SaveAtEndOfFrame();
+    bool told = false;
+    Prefs::SaveInBackground([&](const PreferenceStore::SaveResult& saved) {
+        EXPECT_TRUE(saved);
+        told = true;
+    });
+    EXPECT_FALSE(tw.prefs().saveRequested()) << "the background save holds every write asked for";
+    EXPECT_FALSE(told) << "told before its write could end";
+    for (int frame = 0; frame < 1000 && !told; ++frame) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        tw.Step();
+    }
+    EXPECT_TRUE(told);
+    EXPECT_EQ(tw.prefs().fileWrites(), 1);
+    EXPECT_EQ(PreferenceStore::ReadFile(path), tw.prefs().AllEntries());
+
+    // A memory-only store has nothing to wait for.
+    PreferenceStore memory("");
+    bool toldAtOnce = false;
+    memory.SaveInBackground(
+        [&](const PreferenceStore::SaveResult& saved) { toldAtOnce = static_cast<bool>(saved); });
+    EXPECT_TRUE(toldAtOnce);
+}
+
+TEST(StoreWriterTest, ClosingTheStoreFinishesItsBackgroundSave) {
+    TempDir dir;
+    const auto path = dir / "prefs.json";
+    PreferenceStore::Entries last;
+    bool told = false;
+    {
+        PreferenceStore store(path);
+        store.SetString("Corvanth_SaveState", std::string(1 << 20, 'x'));
+        store.SaveInBackground({});
+        store.SetInt("Move", 2);
+        store.SaveInBackground(
+            [&](const PreferenceStore::SaveResult& saved) { told = static_cast<bool>(saved); });
+        last = store.AllEntries();
+    }
+    EXPECT_TRUE(told);
+    EXPECT_EQ(PreferenceStore::ReadFile(path), last);
+    EXPECT_EQ(FileNames(dir.Path()), std::vector<std::string>{"prefs.json"});
 }
 
 TEST(PreferenceStoreTest, UnreadableStoreStartsEmptyWithAnError) {
@@ -434,6 +540,10 @@ TEST(PrefsTest, WithoutAStoreReadsGiveDefaultsAndWritesWarnOnce) {
     Prefs::SetString("Corvanth_SaveState", "{}");
     Prefs::DeleteKey("CurrentLevel");
     EXPECT_FALSE(Prefs::Save());
+    std::optional<PreferenceStore::SaveResult> told;
+    Prefs::SaveInBackground([&](const PreferenceStore::SaveResult& saved) { told = saved; });
+    ASSERT_TRUE(told);
+    EXPECT_FALSE(*told);
     EXPECT_EQ(Prefs::GetInt("CurrentLevel", 1), 1);
     EXPECT_EQ(Prefs::GetFloat("BGMVolume", 0.7f), 0.7f);
     EXPECT_EQ(Prefs::GetString("Corvanth_SaveState", "none"), "none");

@@ -75,6 +75,9 @@ TEST(SnapshotWriterTest, WritesEmptyListsAndDamagedValuesAsTheTreeWriter) {
              true, -1),
         Tile(3, {-4, 5, 6}, {1e15f, 1e16f, 123456789.0f}, false, 0),
         Tile(4, {7, 8, 9}, {0.1f, 1.0f / 3, 0.0001f}, true, 2),
+        // Halves on both sides of the largest the short way writes.
+        Tile(5, {0, 0, 0}, {-0.5f, 1048575.5f, 1048576.0f}, false, 0),
+        Tile(6, {0, 0, 0}, {-1048575.5f, 2097152.5f, -1048576.0f}, false, 0),
     };
     EXPECT_EQ(SnapshotWriter::Write(damaged, {}), TreeWriter(damaged, {}));
     EXPECT_EQ(SnapshotWriter::Write({}, damaged), TreeWriter({}, damaged));

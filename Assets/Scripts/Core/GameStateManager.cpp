@@ -41,6 +41,16 @@ bool WithinBoard(const TileData& tile) {
 
 using Managers::LevelProgress;
 
+// Told once the snapshot's write has ended; it names nothing that may be gone by then.
+void ReportSave(const platform::PreferenceStore::SaveResult& saved) {
+    if (!saved) {
+        platform::Log::Error(fmt::format(
+            "<color=red><b>[Save System]</b> Game state was not saved: {}.</color>", saved.error));
+        return;
+    }
+    platform::Log::Info("<color=green><b>[Save System]</b> Game State Successfully Saved!</color>");
+}
+
 }  // namespace
 
 std::string GameStateManager::SaveData::ToJsonText() const {
@@ -89,12 +99,7 @@ void GameStateManager::SaveGame() {
     data.trayTiles = TrayTilesInOrder();
     platform::Prefs::SetString(SAVE_KEY, data.ToJsonText());
     platform::Prefs::SetInt(SAVE_LEVEL_KEY, LevelProgress::CurrentLevel());
-    if (const auto saved = platform::Prefs::Save(); !saved) {
-        platform::Log::Error(fmt::format(
-            "<color=red><b>[Save System]</b> Game state was not saved: {}.</color>", saved.error));
-        return;
-    }
-    platform::Log::Info("<color=green><b>[Save System]</b> Game State Successfully Saved!</color>");
+    platform::Prefs::SaveInBackground(ReportSave);
 }
 
 std::optional<GameStateManager::SaveData> GameStateManager::LoadGame() {

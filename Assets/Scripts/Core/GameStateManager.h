@@ -35,8 +35,9 @@ class GameStateManager : public platform::Component {
         std::string WhyUnfinishable(int iconCount) const;
     };
 
-    // Writes the snapshot and the level number, and flushes the store; a failed flush is logged as an
-    // error naming its cause. Writes nothing while saves are held.
+    // Writes the snapshot and the level number, and saves the store in the background, so the frame
+    // does not wait for the disk; the outcome is logged once the write has ended, a failure as an error
+    // naming its cause. Writes nothing while saves are held.
     void SaveGame();
     // The stored snapshot; nothing, with a warning, when it is damaged or was saved on another level
     // than CurrentLevel. A snapshot stored without its level number is taken as this level's.
