@@ -149,50 +149,79 @@ void PollUntilWritten(PreferenceStore& store, int writes) {
         store.EndOfFrame();
 }
 
-// A tap on an uncovered tile of level 30 (198 tiles) with the store on disk: the tray's insertion,
-// the snapshot and the store's save. Before: 1.06 ms p99 in memory, 1.46 ms on disk; aim 0.3 ms.
-// Taps come at a player's pace: the write of the move before has ended when the next tap comes (a
-// player's taps are hundreds of milliseconds apart, a write takes 1 to 25 ms); a tap that comes while
-// a write is still running waits for it.
-void BM_TapWithStoreOnDisk(benchmark::State& state) {
-    Log::SetEcho(false);
-    DiskStore disk;
-    headless::TestWorld tw(disk.WorldOptions());
-    scenes::RegisterAll();
-    Prefs::SetInt("CurrentLevel", 30);
-    tw.world().LoadScene("Gameplay");
-    tw.Step();
-    tw.StepSeconds(2.5);
-    auto tray = Object::FindFirstOfType<Core::TrayManager>();
-    auto input = Object::FindFirstOfType<Managers::InputHandler>();
-    Ref<Core::TileView> tile;
-    for (auto& view : Object::FindAllOfType<Core::TileView>())
-        if (view->Data()->isClickable) {
-            tile = view;
-            break;
-        }
-    const Vec3 screen = Camera::Main()->WorldToScreenPoint(tile->transform().position());
-    PreferenceStore& store = tw.prefs();
-    store.FinishBackgroundSave();
-    int writes = store.fileWrites();
-    const auto tap = [&] { input->HandleTouch(screen); };
-    const auto reset = [&] {
-        PollUntilWritten(store, ++writes);
+// Level 30 (198 tiles) in a test world on the store that `options` names, and a tap on one of its
+// uncovered tiles.
+struct TapOnLevel30 {
+    explicit TapOnLevel30(const headless::TestWorld::Options& options)
+        : tw(options), onDisk(!options.prefsFile.empty()) {
+        scenes::RegisterAll();
+        Prefs::SetInt("CurrentLevel", 30);
+        tw.world().LoadScene("Gameplay");
+        tw.Step();
+        tw.StepSeconds(2.5);
+        tray = Object::FindFirstOfType<Core::TrayManager>();
+        input = Object::FindFirstOfType<Managers::InputHandler>();
+        for (auto& view : Object::FindAllOfType<Core::TileView>())
+            if (view->Data()->isClickable) {
+                screen = Camera::Main()->WorldToScreenPoint(view->transform().position());
+                break;
+            }
+        tw.prefs().FinishBackgroundSave();
+        saves = tw.prefs().fileWrites();
+    }
+    void Tap() {
+        input->HandleTouch(screen);
+        ++saves;
+    }
+    // Until the moves saved so far are on disk.
+    void AwaitWrites() {
+        if (onDisk) PollUntilWritten(tw.prefs(), saves);
+    }
+    // Undoes the tap and lets 0.2 s pass, the writes of both moves ended.
+    void Reset() {
+        AwaitWrites();
         tray->UndoLastTile();
-        PollUntilWritten(store, ++writes);
+        ++saves;
+        AwaitWrites();
         tw.StepSeconds(0.2);
         tw.ClearLogs();
-    };
-    // As before, with the write on the frame: the tap and its write.
+    }
+
+    headless::TestWorld tw;
+    const bool onDisk;
+    Ref<Core::TrayManager> tray;
+    Ref<Managers::InputHandler> input;
+    Vec3 screen{};
+    int saves = 0;
+};
+
+// A tap on level 30 with the store on disk: the tray's insertion, the snapshot and the store's save.
+// Before: 1.06 ms p99 in memory, 1.46 ms on disk; aim 0.3 ms. Taps come at a player's pace: the
+// write of the move before has ended when the next tap comes (a player's taps are hundreds of
+// milliseconds apart, a write takes 1 to 25 ms); a tap that comes while a write is still running
+// waits for it. Its peers in the same run: the tap with its write waited for, as before, and the tap
+// on a store kept in memory only.
+void BM_TapWithStoreOnDisk(benchmark::State& state) {
+    Log::SetEcho(false);
+    std::vector<double> inMemory;
+    {
+        TapOnLevel30 memory({});
+        inMemory = TimeRuns(
+            kWaitedRuns, [&] { memory.Tap(); }, [&] { memory.Reset(); });
+    }
+    DiskStore disk;
+    TapOnLevel30 level(disk.WorldOptions());
     const auto waited = TimeRuns(
         kWaitedRuns,
         [&] {
-            tap();
-            PollUntilWritten(store, writes + 1);
+            level.Tap();
+            level.AwaitWrites();
         },
-        reset);
-    const auto seconds = TimeEach(state, tap, reset);
+        [&] { level.Reset(); });
+    const auto seconds = TimeEach(
+        state, [&] { level.Tap(); }, [&] { level.Reset(); });
     ReportP99(state, seconds, 0.3e-3, 1.46e-3, waited);
+    state.counters["p99_ratio_to_memory_store"] = P99(seconds) / P99(inMemory);
 }
 BENCHMARK(BM_TapWithStoreOnDisk)->Unit(benchmark::kMicrosecond);
 
