@@ -165,6 +165,9 @@ std::shared_ptr<Texture> Texture::LoadResource(const std::string& resourcePath) 
                 new Texture(size->first, size->second, file->stem().string(), *bytes));
             if (SDL_Surface* probe = RasterizeSvg(*bytes, 1, 1)) {
                 SDL_FreeSurface(probe);
+                // Backgrounds are soft gradients and blurred shapes: scaled up from a raster of half
+                // the size they look the same, in a quarter of the memory.
+                if (resourcePath.starts_with("Backgrounds/")) texture->rasterScale_ = 0.5f;
                 return texture;
             }
         }

@@ -60,6 +60,9 @@ class Texture : public std::enable_shared_from_this<Texture> {
     SDL_Surface* RasterizeRows(int width, int height, int top, int rows) const;
     // Rasterisations of vector sources so far, in the whole process.
     static long long RasterizationCount();
+    // The share of its drawn size that a renderer rasterises the image at: 1, or less for images that
+    // look the same scaled up from a smaller raster (the level backgrounds' soft gradients).
+    float rasterScale() const { return rasterScale_; }
 
   private:
     Texture(SDL_Surface* surface, std::string name, std::string vectorSource);
@@ -70,6 +73,7 @@ class Texture : public std::enable_shared_from_this<Texture> {
     std::string name_;
     std::string vectorSource_;
     unsigned version_ = 0;
+    float rasterScale_ = 1;
 };
 
 class Sprite;

@@ -47,7 +47,8 @@ bool DrawnFromRaster(const Texture& texture) {
 
 int ScaleLevel(const Texture& texture, Rect source, float drawnWidth, float drawnHeight) {
     if (!DrawnFromRaster(texture)) return 0;
-    const float ratio = std::max(drawnWidth / source.width, drawnHeight / source.height);
+    const float ratio =
+        std::max(drawnWidth / source.width, drawnHeight / source.height) * texture.rasterScale();
     int level =
         static_cast<int>(math::Clamp(std::ceil(std::log2(ratio) - 0.05f), kMinScaleLevel, kMaxScaleLevel));
     while (level > 0 && std::max(texture.width(), texture.height()) << level > kMaxRasterSide)
