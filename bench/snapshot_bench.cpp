@@ -13,6 +13,7 @@
 #include "Assets/Scripts/Core/TrayManager.h"
 #include "Assets/Scripts/Managers/InputHandler.h"
 #include "bench/generated_level.h"
+#include "bench/largest_level.h"
 #include "bench/ratios.h"
 #include "platform/headless/test_world.h"
 #include "platform/json.h"
@@ -149,49 +150,36 @@ void PollUntilWritten(PreferenceStore& store, int writes) {
         store.EndOfFrame();
 }
 
-// Level 30 (198 tiles) in a test world on the store that `options` names, and a tap on one of its
-// uncovered tiles.
+// A tap on an uncovered tile of level 30 (198 tiles) in a test world on the store that `options` names.
 struct TapOnLevel30 {
     explicit TapOnLevel30(const headless::TestWorld::Options& options)
-        : tw(options), onDisk(!options.prefsFile.empty()) {
-        scenes::RegisterAll();
-        Prefs::SetInt("CurrentLevel", 30);
-        tw.world().LoadScene("Gameplay");
-        tw.Step();
-        tw.StepSeconds(2.5);
-        tray = Object::FindFirstOfType<Core::TrayManager>();
-        input = Object::FindFirstOfType<Managers::InputHandler>();
-        for (auto& view : Object::FindAllOfType<Core::TileView>())
-            if (view->Data()->isClickable) {
-                screen = Camera::Main()->WorldToScreenPoint(view->transform().position());
-                break;
-            }
-        tw.prefs().FinishBackgroundSave();
-        saves = tw.prefs().fileWrites();
+        : level(options),
+          screen(Camera::Main()->WorldToScreenPoint(level.tile->transform().position())),
+          onDisk(!options.prefsFile.empty()) {
+        level.tw.prefs().FinishBackgroundSave();
+        saves = level.tw.prefs().fileWrites();
     }
     void Tap() {
-        input->HandleTouch(screen);
+        level.input->HandleTouch(screen);
         ++saves;
     }
     // Until the moves saved so far are on disk.
     void AwaitWrites() {
-        if (onDisk) PollUntilWritten(tw.prefs(), saves);
+        if (onDisk) PollUntilWritten(level.tw.prefs(), saves);
     }
     // Undoes the tap and lets 0.2 s pass, the writes of both moves ended.
     void Reset() {
         AwaitWrites();
-        tray->UndoLastTile();
+        level.tray->UndoLastTile();
         ++saves;
         AwaitWrites();
-        tw.StepSeconds(0.2);
-        tw.ClearLogs();
+        level.tw.StepSeconds(0.2);
+        level.tw.ClearLogs();
     }
 
-    headless::TestWorld tw;
+    Bench::LargestLevel level;
+    const Vec3 screen;
     const bool onDisk;
-    Ref<Core::TrayManager> tray;
-    Ref<Managers::InputHandler> input;
-    Vec3 screen{};
     int saves = 0;
 };
 
