@@ -27,7 +27,7 @@ constexpr float kMaxCoordinate = 1 << 24;
 // A raster seen for the first time is split into bands of about this many pixels.
 constexpr int kBandPixels = 1 << 15;
 // Copies of rasters finished in the background are made up to this many pixels a frame.
-constexpr long long kInstallPixelsPerFrame = 1 << 21;
+constexpr long long kInstallPixelsPerFrame = 1 << 20;
 
 // Rasters for later frames take at most this many workers, so the frames meanwhile keep their cores.
 constexpr int kBackgroundWorkers = 2;
@@ -59,8 +59,7 @@ int ScaleLevel(const Texture& texture, Rect source, float drawnWidth, float draw
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
-    // Rasters for first sight are made in the renderer's own format, so the bands convert them
-    // rather than the upload.
+    // Rasters are converted to the renderer's own format on the workers, so uploads only copy.
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0)
         for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
@@ -286,6 +285,12 @@ void SdlRenderer::RunWorker() {
         ++backgroundRunning_;
         lock.unlock();
         job.raster = RasterAt(*job.texture, job.level);
+        // Converted here rather than in the upload on the frame.
+        if (job.raster && job.raster->format->format != rasterFormat_) {
+            SDL_Surface* converted = SDL_ConvertSurfaceFormat(job.raster, rasterFormat_, 0);
+            SDL_FreeSurface(job.raster);
+            job.raster = converted;
+        }
         lock.lock();
         --backgroundRunning_;
         finishedJobs_.push_back(std::move(job));

@@ -110,6 +110,7 @@ class SdlRenderer : public DrawContext {
     // While set, draws only note the vector images that have no copy yet.
     bool collecting_ = false;
     std::vector<RasterJob> firstSight_;
+    // The renderer's own texture format, which rasters are made in before their upload.
     Uint32 rasterFormat_ = SDL_PIXELFORMAT_RGBA32;
     std::vector<RasterJob> preparedJobs_;
 
