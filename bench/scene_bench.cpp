@@ -42,11 +42,13 @@ void BM_UnloadBoard(benchmark::State& state) {
             builder->tileTemplate = tileTemplate;
             builder->availableIcons = icons;
             builder->currentLevel = level;
-            builder->BuildLevel();
         });
         tw.world().RegisterScene("Empty", 6, [] {});
         tw.world().LoadScene("Board");
+        // The builder's first frame builds the board.
         tw.Step();
+        if (Object::FindAllOfType<Core::TileView>().size() != static_cast<size_t>(n))
+            state.SkipWithError("the board does not hold the level's tiles");
         tw.world().LoadScene("Empty");
         state.ResumeTiming();
         tw.Step();

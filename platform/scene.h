@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -9,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/block_pool.h"
 #include "platform/handle.h"
 #include "platform/math.h"
 #include "platform/routine.h"
@@ -29,20 +31,11 @@ void ForEachActiveComponentOfType(std::type_index type, bool (*matches)(const Co
 class Transform {
   public:
     Vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) {
-        localPosition_ = p;
-        ++generation_;
-    }
+    void SetLocalPosition(Vec3 p) { Change(localPosition_, p); }
     float localRotationZ() const { return localRotationZ_; }
-    void SetLocalRotationZ(float degrees) {
-        localRotationZ_ = degrees;
-        ++generation_;
-    }
+    void SetLocalRotationZ(float degrees) { Change(localRotationZ_, degrees); }
     Vec3 localScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) {
-        localScale_ = s;
-        ++generation_;
-    }
+    void SetLocalScale(Vec3 s) { Change(localScale_, s); }
 
     Vec3 position() const;
     void SetPosition(Vec3 world);
@@ -72,6 +65,12 @@ class Transform {
   private:
     friend class Object;
     explicit Transform(Object* owner) : owner_(owner) {}
+    // Setting the value a placement already has keeps the cached world matrices.
+    template <class V>
+    static void Change(V& field, V value) {
+        if (!(field == value)) ++generation_;
+        field = value;
+    }
     Object* owner_;
     Vec3 localPosition_;
     float localRotationZ_ = 0;
@@ -90,6 +89,8 @@ class Component {
     virtual ~Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
+    static void* operator new(std::size_t size) { return BlockPool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) { BlockPool::Free(block, size); }
 
     Object& object() const { return *object_; }
     Ref<Object> objectRef() const;
@@ -139,9 +140,9 @@ class Component {
     friend bool IsA(const Component& c);
 
     Object* object_ = nullptr;
-    // The most derived type, taken when the component is attached.
-    const std::type_info* concreteType_ = nullptr;
-    std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
+    // ConcreteTypeId of the most derived type, taken when the component is attached.
+    int concreteTypeId_ = 0;
+    std::shared_ptr<LifeToken> token_ = std::allocate_shared<LifeToken>(BlockAllocator<LifeToken>());
     bool enabled_ = true;
     bool created_ = false;
     bool enableNotified_ = false;
@@ -154,16 +155,21 @@ class Component {
     std::vector<std::shared_ptr<RoutineState>> routines_;
 };
 
+// A small number for each concrete component type, given when its first component is added.
+int ConcreteTypeId(const std::type_info& type);
+
 // Whether the component is a T. The answer is kept per concrete type, so lookups cast at run time
 // only once per pair of types. Main thread only.
 template <class T>
 bool IsA(const Component& c) {
-    static std::vector<std::pair<const std::type_info*, bool>> known;
-    for (const auto& [type, is] : known)
-        if (type == c.concreteType_) return is;
+    // By concrete type id: 0 not asked yet, 1 not a T, 2 a T.
+    static std::vector<unsigned char> known;
+    const auto id = static_cast<size_t>(c.concreteTypeId_);
+    if (id < known.size() && known[id] != 0) return known[id] == 2;
+    if (id >= known.size()) known.resize(id + 1);
     const auto cast = [](const Component* p) { return dynamic_cast<const T*>(p) != nullptr; };
     const bool is = cast(&c);
-    known.emplace_back(c.concreteType_, is);
+    known[id] = is ? 2 : 1;
     return is;
 }
 
@@ -173,6 +179,8 @@ class Object {
     ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
+    static void* operator new(std::size_t size) { return BlockPool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) { BlockPool::Free(block, size); }
 
     // Creates an empty object at the root of the active scene, or under `parent` at its origin.
     static Ref<Object> Create(std::string name, Ref<Object> parent = {});
@@ -190,8 +198,9 @@ class Object {
 
     template <class T, class... Args>
     Ref<T> AddComponent(Args&&... args) {
+        static const int typeId = ConcreteTypeId(typeid(T));
         auto* raw = new T(std::forward<Args>(args)...);
-        AttachComponent(std::unique_ptr<Component>(raw));
+        AttachComponent(std::unique_ptr<Component>(raw), typeId);
         return raw->SelfRef(raw);
     }
     template <class T>
@@ -241,6 +250,9 @@ class Object {
     std::vector<Ref<Object>> Descendants(bool includeInactive) const;
 
     Ref<Object> parent() const { return parent_ ? parent_->ref() : Ref<Object>(); }
+    // The parent and the children as plain pointers, for walks of the hierarchy that keep no handle.
+    Object* parentObject() const { return parent_; }
+    std::span<Object* const> children() const { return children_; }
     int childCount() const { return static_cast<int>(children_.size()); }
     Ref<Object> child(int index) const;
     // Direct child with exactly this name.
@@ -277,23 +289,24 @@ class Object {
     friend class Transform;
     friend class Component;
     Object(std::string name, int scene);
-    void AttachComponent(std::unique_ptr<Component> component);
+    void AttachComponent(std::unique_ptr<Component> component, int typeId);
     void VisitDepthFirst(bool includeInactive, const std::function<void(const Object&)>& fn) const;
     void RefreshActiveInHierarchy();
 
     std::string name_;
     Transform transform_{this};
-    std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
+    std::shared_ptr<LifeToken> token_ = std::allocate_shared<LifeToken>(BlockAllocator<LifeToken>());
     Object* parent_ = nullptr;
-    std::vector<Object*> children_;
-    std::vector<std::unique_ptr<Component>> components_;
+    using ChildList = std::vector<Object*, BlockAllocator<Object*>>;
+    ChildList children_;
+    std::vector<std::unique_ptr<Component>, BlockAllocator<std::unique_ptr<Component>>> components_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyRequested_ = false;
     bool removed_ = false;
     bool keepAcrossLoads_ = false;
-    // Set while the object's children are removed with it: they leave the child list all at once.
-    bool removingChildren_ = false;
+    // Set while the object is removed: its children and components leave their lists all at once.
+    bool removing_ = false;
     int scene_ = 0;
     // Place in the world's object list, so removal finds it at once.
     size_t worldIndex_ = 0;

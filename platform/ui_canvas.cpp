@@ -38,20 +38,20 @@ void Canvas::OnCreate() {
 }
 
 Ref<Canvas> Canvas::Of(const Object& object) {
-    for (const Object* o = &object; o; o = o->parent().Get())
+    for (const Object* o = &object; o; o = o->parentObject())
         if (auto c = EnabledCanvasOn(*o)) return c;
     return {};
 }
 
 bool Canvas::isRootCanvas() const {
-    for (auto p = object().parent(); p; p = p->parent())
+    for (const Object* p = object().parentObject(); p; p = p->parentObject())
         if (EnabledCanvasPointer(*p)) return false;
     return true;
 }
 
 Ref<Canvas> Canvas::rootCanvas() const {
     Ref<Canvas> root = SelfRef(const_cast<Canvas*>(this));
-    for (auto p = object().parent(); p; p = p->parent())
+    for (const Object* p = object().parentObject(); p; p = p->parentObject())
         if (auto c = EnabledCanvasOn(*p)) root = c;
     return root;
 }
@@ -116,28 +116,34 @@ float Canvas::DistanceFrom(const Camera* view) const {
     return cam ? transform().position().z - cam->transform().position().z : 0;
 }
 
-void Canvas::VisitTree(const std::function<void(const Object&)>& enter,
-                       const std::function<void(const Object&)>& leave) const {
-    std::function<void(const Object&, bool)> visit = [&](const Object& o, bool top) {
-        if (!o.activeInHierarchy()) return;
-        if (!top) {
-            const Canvas* nested = EnabledCanvasPointer(o);
-            if (nested && nested->overrideSorting) return;
-        }
-        enter(o);
-        for (int i = 0; i < o.childCount(); ++i)
-            visit(*o.child(i), false);
-        if (leave) leave(o);
-    };
-    visit(object(), true);
+namespace {
+
+void VisitSubtree(const Object& o, bool top, const std::function<void(const Object&)>& enter,
+                  const std::function<void(const Object&)>& leave) {
+    if (!o.activeInHierarchy()) return;
+    if (!top) {
+        const Canvas* nested = EnabledCanvasPointer(o);
+        if (nested && nested->overrideSorting) return;
+    }
+    enter(o);
+    for (size_t i = 0; i < o.children().size(); ++i)
+        VisitSubtree(*o.children()[i], false, enter, leave);
+    if (leave) leave(o);
 }
 
-std::vector<Ref<Graphic>> Canvas::Graphics() const {
-    std::vector<Ref<Graphic>> out;
+}  // namespace
+
+void Canvas::VisitTree(const std::function<void(const Object&)>& enter,
+                       const std::function<void(const Object&)>& leave) const {
+    VisitSubtree(object(), true, enter, leave);
+}
+
+std::vector<Graphic*> Canvas::Graphics() const {
+    std::vector<Graphic*> out;
     VisitTree(
         [&](const Object& o) {
             o.VisitComponents<Graphic>([&](Graphic& g) {
-                if (g.enabled() && !g.IsDestroyRequested()) out.push_back(g.SelfRef(&g));
+                if (g.enabled() && !g.IsDestroyRequested()) out.push_back(&g);
                 return true;
             });
         },
@@ -221,7 +227,7 @@ namespace {
 
 template <class Pred>
 bool AllGroups(const Object& object, Pred pred) {
-    for (const Object* o = &object; o; o = o->parent().Get())
+    for (const Object* o = &object; o; o = o->parentObject())
         if (!o->VisitComponents<UIGroup>([&](const UIGroup& g) { return !g.enabled() || pred(g); }))
             return false;
     return true;

@@ -51,8 +51,9 @@ class Canvas : public Component {
 
     // Canvases that draw on their own (roots and sorting overrides), back to front.
     static std::vector<Ref<Canvas>> InDrawOrder();
-    // The graphics this canvas draws, back to front, without those of nested overriding canvases.
-    std::vector<Ref<Graphic>> Graphics() const;
+    // The graphics this canvas draws, back to front, without those of nested overriding canvases;
+    // valid until a component or object is removed.
+    std::vector<Graphic*> Graphics() const;
     // Visits the active objects this canvas draws, depth-first, calling `leave` (when set) after an
     // object's subtree; nested overriding canvases are left out.
     void VisitTree(const std::function<void(const Object&)>& enter,

@@ -28,13 +28,18 @@ void AddCanvas(DrawList& list, const Canvas& canvas, const Camera* view,
         return Quad{toScreen(c[0]), toScreen(c[3]), toScreen(c[2]), toScreen(c[1])};
     };
 
+    const auto isViewport = [&](const Object& o) { return !viewports.empty() && viewports.count(&o); };
     std::vector<UIDraw> draws;
     canvas.VisitTree(
         [&](const Object& o) {
-            auto rect = o.GetComponent<UIRect>();
+            const UIRect* rect = nullptr;
+            o.VisitComponents<UIRect>([&](const UIRect& r) {
+                rect = &r;
+                return false;
+            });
             if (!rect) return;
             Quad quad = quadOf(*rect);
-            if (viewports.count(&o))
+            if (isViewport(o))
                 draws.push_back([clip = QuadBounds(quad)](DrawContext& c) { c.PushClip(clip); });
             Rect r = rect->rect();
             if (!(r.width > 0) || !(r.height > 0)) return;
@@ -45,7 +50,7 @@ void AddCanvas(DrawList& list, const Canvas& canvas, const Camera* view,
             });
         },
         [&](const Object& o) {
-            if (viewports.count(&o)) draws.push_back([](DrawContext& c) { c.PopClip(); });
+            if (isViewport(o)) draws.push_back([](DrawContext& c) { c.PopClip(); });
         });
     if (draws.empty()) return;
 

@@ -10,16 +10,15 @@ namespace platform {
 
 namespace {
 
-bool Catches(const Graphic& g, const Canvas& canvas, Vec2 screen) {
+bool Catches(const Graphic& g, const Ref<Camera>& camera, Vec2 screen) {
     if (!g.raycastTarget || !UIGroup::BlocksRaycastsOf(g.object())) return false;
     auto rect = g.rectTransform();
-    return rect && UIPoints::RectangleContainsScreenPoint(*rect, screen, canvas.camera());
+    return rect && UIPoints::RectangleContainsScreenPoint(*rect, screen, camera);
 }
 
 bool HasRaycaster(const Canvas& canvas) {
-    for (auto& r : canvas.object().GetComponents<GraphicRaycaster>())
-        if (r->enabled()) return true;
-    return false;
+    return !canvas.object().VisitComponents<GraphicRaycaster>(
+        [](const GraphicRaycaster& r) { return !r.enabled(); });
 }
 
 template <class Handler>
@@ -65,10 +64,19 @@ std::vector<Ref<Graphic>> UIRaycast::All(Vec2 screen) {
     std::vector<Ref<Graphic>> hits;
     auto canvases = Canvas::InDrawOrder();
     for (auto c = canvases.rbegin(); c != canvases.rend(); ++c) {
+        // Neighbouring graphics mostly share their canvas, so its raycaster and camera are looked up
+        // once per run of them.
+        Ref<Canvas> own;
+        bool raycasts = false;
+        Ref<Camera> camera;
         auto graphics = (*c)->Graphics();
         for (auto g = graphics.rbegin(); g != graphics.rend(); ++g) {
-            auto own = Canvas::Of((*g)->object());
-            if (own && HasRaycaster(*own) && Catches(**g, *own, screen)) hits.push_back(*g);
+            if (auto canvas = Canvas::Of((*g)->object()); !(canvas == own)) {
+                own = canvas;
+                raycasts = own && HasRaycaster(*own);
+                camera = raycasts ? own->camera() : Ref<Camera>();
+            }
+            if (raycasts && Catches(**g, camera, screen)) hits.push_back((*g)->SelfRef(*g));
         }
     }
     return hits;
@@ -115,7 +123,7 @@ void EventSystem::Hover(Ref<Object> target, const PointerEventData& e) {
 }
 
 void EventSystem::Process() {
-    Canvas::ForceUpdateCanvases();
+    Canvas::UpdateCanvases();
     const InputFrame& in = World::Current().input();
     PointerEventData e;
     e.position = in.pointerPosition;

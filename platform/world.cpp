@@ -21,6 +21,11 @@ void EraseRemoved(std::vector<T*>& list) {
 
 }  // namespace
 
+int ConcreteTypeId(const std::type_info& type) {
+    static std::unordered_map<std::type_index, int> ids;
+    return ids.try_emplace(type, static_cast<int>(ids.size())).first->second;
+}
+
 long long LookupGeneration() {
     return lookupGeneration;
 }
@@ -239,11 +244,15 @@ void World::Register(Component* component) {
     ++lookupGeneration;
     component->worldIndex_ = components_.size();
     components_.push_back(component);
-    auto [lists, added] = listsOfConcreteType_.try_emplace(typeid(*component));
-    if (added)
+    const auto typeId = static_cast<size_t>(component->concreteTypeId_);
+    if (typeId >= listsOfConcreteType_.size()) listsOfConcreteType_.resize(typeId + 1);
+    auto& lists = listsOfConcreteType_[typeId];
+    if (!lists) {
+        lists.emplace();
         for (auto& [type, list] : typeLists_)
-            if (list.matches(*component)) lists->second.push_back(&list);
-    for (TypeList* list : lists->second)
+            if (list.matches(*component)) lists->push_back(&list);
+    }
+    for (TypeList* list : *lists)
         list->members.push_back(component);
     component->creationStamp_ = firstFrameStamp_;
     if (batchDepth_ > 0 || !component->object_->activeInHierarchy_) {
@@ -318,6 +327,7 @@ void World::Remove(Component& c) {
     if (c.worldIndex_ < components_.size() && components_[c.worldIndex_] == &c)
         components_[c.worldIndex_] = nullptr;
     structureChanged_ = true;
+    if (c.object_->removing_) return;
     auto& list = c.object_->components_;
     for (auto& owned : list)
         if (owned.get() == &c) {
@@ -330,23 +340,22 @@ void World::Remove(Component& c) {
 void World::Remove(Object& o) {
     if (o.removed_) return;
     RequestDestroy(o);
-    o.removingChildren_ = true;
-    for (Object* child : std::vector<Object*>(o.children_))
+    o.removing_ = true;
+    for (Object* child : Object::ChildList(o.children_))
         Remove(*child);
     o.children_.clear();
-    o.removingChildren_ = false;
-    for (auto* c : [&] {
-             std::vector<Component*> cs;
-             for (auto& u : o.components_)
-                 cs.push_back(u.get());
-             return cs;
-         }())
-        Remove(*c);
+    // By index, as a removal step may add a component, which goes too.
+    for (size_t i = 0; i < o.components_.size(); ++i)
+        Remove(*o.components_[i]);
+    for (auto& c : o.components_)
+        deadComponents_.push_back(std::move(c));
+    o.components_.clear();
+    o.removing_ = false;
     o.removed_ = true;
     o.token_->alive = false;
     ++hierarchyGeneration;
     if (o.parent_) {
-        if (!o.parent_->removingChildren_) {
+        if (!o.parent_->removing_) {
             auto& siblings = o.parent_->children_;
             siblings.erase(std::remove(siblings.begin(), siblings.end(), &o), siblings.end());
         }
@@ -604,10 +613,10 @@ Ref<Object> Object::Create(std::string name, Ref<Object> parent) {
     return o->ref();
 }
 
-void Object::AttachComponent(std::unique_ptr<Component> component) {
+void Object::AttachComponent(std::unique_ptr<Component> component, int typeId) {
     Component* c = component.get();
     c->object_ = this;
-    c->concreteType_ = &typeid(*c);
+    c->concreteTypeId_ = typeId;
     components_.push_back(std::move(component));
     if (destroyRequested_) c->destroyRequested_ = true;
     World::Current().Register(c);
@@ -639,7 +648,7 @@ void Object::RefreshActiveInHierarchy() {
             }
         }
     }
-    for (Object* child : std::vector<Object*>(children_))
+    for (Object* child : ChildList(children_))
         child->RefreshActiveInHierarchy();
     if (now) {
         if (w.batchDepth_ > 0) return;
@@ -660,7 +669,7 @@ std::vector<Ref<Object>> Object::Descendants(bool includeInactive) const {
 void Object::VisitDepthFirst(bool includeInactive, const std::function<void(const Object&)>& fn) const {
     if (!includeInactive && !activeInHierarchy_) return;
     fn(*this);
-    for (Object* child : std::vector<Object*>(children_))
+    for (Object* child : ChildList(children_))
         child->VisitDepthFirst(includeInactive, fn);
 }
 

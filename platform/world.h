@@ -171,8 +171,8 @@ class World {
     std::vector<Invocation> invocations_;
     std::vector<SceneLoadedListener> sceneLoadedListeners_;
     std::unordered_map<std::type_index, TypeList> typeLists_;
-    // For each concrete component type seen, the type lists its components join.
-    std::unordered_map<std::type_index, std::vector<TypeList*>> listsOfConcreteType_;
+    // By concrete type id, the type lists its components join (none until one is registered).
+    std::vector<std::optional<std::vector<TypeList*>>> listsOfConcreteType_;
     std::vector<SceneEntry> scenes_;
     std::optional<PendingLoad> pendingLoad_;
     std::vector<std::string> loadRequests_;

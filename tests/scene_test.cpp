@@ -103,6 +103,25 @@ TEST_F(SceneTest, ImmediateDestructionRemovesAtOnce) {
     tw.Step();
 }
 
+// A removal step that adds a component to its dying object: the component goes with the object,
+// and the world keeps nothing of either.
+TEST_F(SceneTest, AComponentAddedWhileItsObjectIsRemovedGoesWithIt) {
+    struct AddsOnDestroy : Component {
+        void OnDestroy() override { object().AddComponent<Recorder>("late"); }
+    };
+    auto a = Object::Create("a");
+    a->AddComponent<AddsOnDestroy>();
+    a->AddComponent<Recorder>("r");
+    log.clear();
+    Object::Destroy(a);
+    tw.Step();
+    EXPECT_FALSE(a);
+    EXPECT_EQ(log, (Steps{"r:disable", "r:destroy"}));
+    EXPECT_TRUE(Object::FindAllOfType<Recorder>().empty());
+    tw.Step();
+    EXPECT_EQ(log.size(), 2u);
+}
+
 TEST_F(SceneTest, InactiveObjectsDeferCreationUntilActivated) {
     auto a = Object::Create("a");
     a->SetActive(false);
