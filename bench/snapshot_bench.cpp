@@ -13,6 +13,7 @@
 #include "Assets/Scripts/Core/TrayManager.h"
 #include "Assets/Scripts/Managers/InputHandler.h"
 #include "bench/generated_level.h"
+#include "bench/largest_level.h"
 #include "bench/ratios.h"
 #include "platform/headless/test_world.h"
 #include "platform/json.h"
@@ -149,50 +150,66 @@ void PollUntilWritten(PreferenceStore& store, int writes) {
         store.EndOfFrame();
 }
 
-// A tap on an uncovered tile of level 30 (198 tiles) with the store on disk: the tray's insertion,
-// the snapshot and the store's save. Before: 1.06 ms p99 in memory, 1.46 ms on disk; aim 0.3 ms.
-// Taps come at a player's pace: the write of the move before has ended when the next tap comes (a
-// player's taps are hundreds of milliseconds apart, a write takes 1 to 25 ms); a tap that comes while
-// a write is still running waits for it.
+// A tap on an uncovered tile of level 30 (198 tiles) in a test world on the store that `options` names.
+struct TapOnLevel30 {
+    explicit TapOnLevel30(const headless::TestWorld::Options& options)
+        : level(options),
+          screen(Camera::Main()->WorldToScreenPoint(level.tile->transform().position())),
+          onDisk(!options.prefsFile.empty()) {
+        level.tw.prefs().FinishBackgroundSave();
+        saves = level.tw.prefs().fileWrites();
+    }
+    void Tap() {
+        level.input->HandleTouch(screen);
+        ++saves;
+    }
+    // Until the moves saved so far are on disk.
+    void AwaitWrites() {
+        if (onDisk) PollUntilWritten(level.tw.prefs(), saves);
+    }
+    // Undoes the tap and lets 0.2 s pass, the writes of both moves ended.
+    void Reset() {
+        AwaitWrites();
+        level.tray->UndoLastTile();
+        ++saves;
+        AwaitWrites();
+        level.tw.StepSeconds(0.2);
+        level.tw.ClearLogs();
+    }
+
+    Bench::LargestLevel level;
+    const Vec3 screen;
+    const bool onDisk;
+    int saves = 0;
+};
+
+// A tap on level 30 with the store on disk: the tray's insertion, the snapshot and the store's save.
+// Before: 1.06 ms p99 in memory, 1.46 ms on disk; aim 0.3 ms. Taps come at a player's pace: the
+// write of the move before has ended when the next tap comes (a player's taps are hundreds of
+// milliseconds apart, a write takes 1 to 25 ms); a tap that comes while a write is still running
+// waits for it. Its peers in the same run: the tap with its write waited for, as before, and the tap
+// on a store kept in memory only.
 void BM_TapWithStoreOnDisk(benchmark::State& state) {
     Log::SetEcho(false);
+    std::vector<double> inMemory;
+    {
+        TapOnLevel30 memory({});
+        inMemory = TimeRuns(
+            kWaitedRuns, [&] { memory.Tap(); }, [&] { memory.Reset(); });
+    }
     DiskStore disk;
-    headless::TestWorld tw(disk.WorldOptions());
-    scenes::RegisterAll();
-    Prefs::SetInt("CurrentLevel", 30);
-    tw.world().LoadScene("Gameplay");
-    tw.Step();
-    tw.StepSeconds(2.5);
-    auto tray = Object::FindFirstOfType<Core::TrayManager>();
-    auto input = Object::FindFirstOfType<Managers::InputHandler>();
-    Ref<Core::TileView> tile;
-    for (auto& view : Object::FindAllOfType<Core::TileView>())
-        if (view->Data()->isClickable) {
-            tile = view;
-            break;
-        }
-    const Vec3 screen = Camera::Main()->WorldToScreenPoint(tile->transform().position());
-    PreferenceStore& store = tw.prefs();
-    store.FinishBackgroundSave();
-    int writes = store.fileWrites();
-    const auto tap = [&] { input->HandleTouch(screen); };
-    const auto reset = [&] {
-        PollUntilWritten(store, ++writes);
-        tray->UndoLastTile();
-        PollUntilWritten(store, ++writes);
-        tw.StepSeconds(0.2);
-        tw.ClearLogs();
-    };
-    // As before, with the write on the frame: the tap and its write.
+    TapOnLevel30 level(disk.WorldOptions());
     const auto waited = TimeRuns(
         kWaitedRuns,
         [&] {
-            tap();
-            PollUntilWritten(store, writes + 1);
+            level.Tap();
+            level.AwaitWrites();
         },
-        reset);
-    const auto seconds = TimeEach(state, tap, reset);
+        [&] { level.Reset(); });
+    const auto seconds = TimeEach(
+        state, [&] { level.Tap(); }, [&] { level.Reset(); });
     ReportP99(state, seconds, 0.3e-3, 1.46e-3, waited);
+    state.counters["p99_ratio_to_memory_store"] = P99(seconds) / P99(inMemory);
 }
 BENCHMARK(BM_TapWithStoreOnDisk)->Unit(benchmark::kMicrosecond);
 

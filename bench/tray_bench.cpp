@@ -2,6 +2,7 @@
 
 #include "Assets/Scripts/Core/TrayManager.h"
 #include "Assets/Scripts/Managers/InputHandler.h"
+#include "bench/largest_level.h"
 #include "platform/headless/test_world.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -12,27 +13,7 @@ using namespace Velmora::Corvanth;
 
 namespace {
 
-// The gameplay scene with the largest shipped level built and dropped in.
-struct LargestLevel {
-    LargestLevel() {
-        scenes::RegisterAll();
-        Prefs::SetInt("CurrentLevel", 30);
-        tw.world().LoadScene("Gameplay");
-        tw.Step();
-        tw.StepSeconds(2.5);
-        tray = Object::FindFirstOfType<Core::TrayManager>();
-        input = Object::FindFirstOfType<Managers::InputHandler>();
-        for (auto& view : Object::FindAllOfType<Core::TileView>())
-            if (view->Data()->isClickable) {
-                tile = view;
-                break;
-            }
-    }
-    headless::TestWorld tw;
-    Ref<Core::TrayManager> tray;
-    Ref<Managers::InputHandler> input;
-    Ref<Core::TileView> tile;
-};
+using Bench::LargestLevel;
 
 // One press on an uncovered tile: the topmost-tile query, the tray's insertion (board list, coverage
 // and tints, layout, triple check, snapshot save) and the ripple. Undo and landing are not timed.

@@ -10,10 +10,12 @@ namespace platform {
 
 namespace {
 
+// The point is tested first: it misses most graphics, which then need no walk up their groups.
 bool Catches(const Graphic& g, const Ref<Camera>& camera, Vec2 screen) {
-    if (!g.raycastTarget || !UIGroup::BlocksRaycastsOf(g.object())) return false;
+    if (!g.raycastTarget) return false;
     auto rect = g.rectTransform();
-    return rect && UIPoints::RectangleContainsScreenPoint(*rect, screen, camera);
+    return rect && UIPoints::RectangleContainsScreenPoint(*rect, screen, camera) &&
+           UIGroup::BlocksRaycastsOf(g.object());
 }
 
 bool HasRaycaster(const Canvas& canvas) {
