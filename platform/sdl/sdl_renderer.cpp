@@ -26,6 +26,8 @@ constexpr int kMaxTextSize = 512;
 constexpr float kMaxCoordinate = 1 << 24;
 // A raster seen for the first time is split into bands of about this many pixels.
 constexpr int kBandPixels = 1 << 15;
+// A raster for later frames is made in bands of about this many pixels, one after the other.
+constexpr int kBackgroundBandPixels = 1 << 18;
 // Copies of rasters finished in the background are made up to this many pixels a frame.
 constexpr long long kInstallPixelsPerFrame = 1 << 20;
 
@@ -85,8 +87,10 @@ SdlRenderer::~SdlRenderer() {
     jobsReady_.notify_all();
     for (auto& worker : workers_)
         worker.join();
+    for (auto& job : queuedJobs_)
+        Release(job);
     for (auto& job : finishedJobs_)
-        SDL_FreeSurface(job.raster);
+        Release(job);
     for (auto& [key, copy] : textures_)
         SDL_DestroyTexture(copy.gpu);
     for (auto& [key, copy] : texts_)
@@ -151,11 +155,6 @@ std::pair<int, int> RasterSize(const Texture& texture, int level) {
             std::max(1, static_cast<int>(texture.height() * scale))};
 }
 
-SDL_Surface* RasterAt(const Texture& texture, int level) {
-    const auto [width, height] = RasterSize(texture, level);
-    return texture.Rasterize(width, height);
-}
-
 // Rasterises rows [top, top + rows) of `texture` into the same rows of `target`; false on failure.
 bool RasterizeBand(const Texture& texture, SDL_Surface* target, int top, int rows) {
     SDL_Surface* band = texture.RasterizeRows(target->w, target->h, top, rows);
@@ -174,6 +173,14 @@ bool RasterizeBand(const Texture& texture, SDL_Surface* target, int top, int row
     return fits;
 }
 
+// Rasterises all of `texture` into `target`, in bands of about `bandPixels`; false on failure.
+bool RasterizeInBands(const Texture& texture, SDL_Surface* target, int bandPixels) {
+    const int rows = std::max(1, bandPixels / target->w);
+    for (int top = 0; top < target->h; top += rows)
+        if (!RasterizeBand(texture, target, top, std::min(rows, target->h - top))) return false;
+    return true;
+}
+
 }  // namespace
 
 const SdlRenderer::GpuCopy* SdlRenderer::Current(const Texture& texture, int level) const {
@@ -183,15 +190,39 @@ const SdlRenderer::GpuCopy* SdlRenderer::Current(const Texture& texture, int lev
     return it->second.version == texture.version() ? &it->second : nullptr;
 }
 
-SdlRenderer::GpuCopy* SdlRenderer::Install(const Texture& texture, int level, SDL_Surface* raster) {
+bool SdlRenderer::MakeRaster(RasterJob& job) const {
+    const auto [width, height] = RasterSize(*job.texture, job.level);
+    if (!drawsInMemory_) {
+        job.raster = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, rasterFormat_);
+        return job.raster;
+    }
+    job.target = SDL_CreateTexture(renderer_, rasterFormat_, SDL_TEXTUREACCESS_STREAMING, width, height);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (job.target && SDL_LockTexture(job.target, nullptr, &pixels, &pitch) == 0)
+        job.raster = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch, rasterFormat_);
+    if (!job.raster) Release(job);
+    return job.raster;
+}
+
+void SdlRenderer::Release(RasterJob& job) {
+    SDL_FreeSurface(std::exchange(job.raster, nullptr));
+    if (job.target) SDL_DestroyTexture(std::exchange(job.target, nullptr));
+}
+
+SdlRenderer::GpuCopy* SdlRenderer::Install(const Texture& texture, int level, RasterJob* job) {
     GpuCopy& copy = textures_[{&texture, level}];
     SDL_DestroyTexture(copy.gpu);
     copy = GpuCopy{texture.weak_from_this()};
     copy.version = texture.version();
-    if (raster) {
+    if (job) {
         copy.scale = std::ldexp(1.0f, level);
         copy.fromRaster = true;
-        copy.gpu = SDL_CreateTextureFromSurface(renderer_, raster);
+        if (job->target) {
+            SDL_UnlockTexture(job->target);
+            copy.gpu = std::exchange(job->target, nullptr);
+        } else
+            copy.gpu = SDL_CreateTextureFromSurface(renderer_, job->raster);
     } else {
         copy.gpu = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                      texture.width(), texture.height());
@@ -209,12 +240,13 @@ SdlRenderer::GpuCopy* SdlRenderer::Install(const Texture& texture, int level, SD
 const SdlRenderer::GpuCopy* SdlRenderer::Upload(const Texture& texture, int level) {
     if (const GpuCopy* copy = Current(texture, level)) return copy;
     if (DrawnFromRaster(texture)) {
-        SDL_Surface* raster = RasterAt(texture, level);
-        GpuCopy* copy = raster ? Install(texture, level, raster) : nullptr;
-        SDL_FreeSurface(raster);
-        if (!raster)
+        const auto [width, height] = RasterSize(texture, level);
+        RasterJob job{nullptr, level, texture.Rasterize(width, height)};
+        GpuCopy* copy = job.raster ? Install(texture, level, &job) : nullptr;
+        if (!job.raster)
             Log::Error(
                 fmt::format("Texture \"{}\" could not be uploaded: {}", texture.name(), SDL_GetError()));
+        Release(job);
         return copy;
     }
     // Pixels edited since the last upload reach the copy made from them; a copy rasterised before
@@ -260,7 +292,10 @@ void SdlRenderer::RasterizeLater(const Texture& texture, int level) {
     {
         std::lock_guard lock(jobsMutex_);
         if (!jobsInFlight_.insert({&texture, level}).second) return;
-        queuedJobs_.push_back({texture.shared_from_this(), level});
+        RasterJob job{texture.shared_from_this(), level};
+        // The software renderer's target textures are made here, on the renderer's thread.
+        if (drawsInMemory_) MakeRaster(job);
+        queuedJobs_.push_back(job);
     }
     jobsReady_.notify_one();
 }
@@ -290,13 +325,10 @@ void SdlRenderer::RunWorker() {
         queuedJobs_.pop_front();
         ++backgroundRunning_;
         lock.unlock();
-        job.raster = RasterAt(*job.texture, job.level);
-        // Converted here rather than in the upload on the frame.
-        if (job.raster && job.raster->format->format != rasterFormat_) {
-            SDL_Surface* converted = SDL_ConvertSurfaceFormat(job.raster, rasterFormat_, 0);
-            SDL_FreeSurface(job.raster);
-            job.raster = converted;
-        }
+        if ((job.raster || (!drawsInMemory_ && MakeRaster(job))) &&
+            !RasterizeInBands(*job.texture, job.raster, kBackgroundBandPixels))
+            // A target texture is left to the renderer's thread to free.
+            SDL_FreeSurface(std::exchange(job.raster, nullptr));
         lock.lock();
         --backgroundRunning_;
         finishedJobs_.push_back(std::move(job));
@@ -311,15 +343,16 @@ void SdlRenderer::InstallFinishedRasters() {
         long long pixels = 0;
         while (!finishedJobs_.empty() && pixels < kInstallPixelsPerFrame) {
             RasterJob& job = finishedJobs_.front();
-            if (job.raster) pixels += static_cast<long long>(job.raster->w) * job.raster->h;
+            // A raster made in its target texture is in place already; others are copied.
+            if (job.raster && !job.target) pixels += static_cast<long long>(job.raster->w) * job.raster->h;
             jobsInFlight_.erase({job.texture.get(), job.level});
             finished.push_back(std::move(job));
             finishedJobs_.pop_front();
         }
     }
     for (auto& job : finished) {
-        if (job.raster && DrawnFromRaster(*job.texture)) Install(*job.texture, job.level, job.raster);
-        SDL_FreeSurface(job.raster);
+        if (job.raster && DrawnFromRaster(*job.texture)) Install(*job.texture, job.level, &job);
+        Release(job);
     }
 }
 
@@ -335,8 +368,8 @@ const SdlRenderer::GpuCopy* SdlRenderer::InstallFinished(CopyKey key) {
         finishedJobs_.erase(it);
         jobsInFlight_.erase(key);
     }
-    const GpuCopy* copy = job.raster ? Install(*job.texture, job.level, job.raster) : nullptr;
-    SDL_FreeSurface(job.raster);
+    const GpuCopy* copy = job.raster ? Install(*job.texture, job.level, &job) : nullptr;
+    Release(job);
     return copy;
 }
 
@@ -346,10 +379,9 @@ void SdlRenderer::RasterizeFirstSight() {
     {
         std::lock_guard lock(jobsMutex_);
         for (auto& job : firstSight_) {
-            const auto [width, height] = RasterSize(*job.texture, job.level);
-            job.raster = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, rasterFormat_);
-            failed.push_back(std::make_shared<std::atomic<bool>>(!job.raster));
+            failed.push_back(std::make_shared<std::atomic<bool>>(!MakeRaster(job)));
             if (!job.raster) continue;
+            const int width = job.raster->w, height = job.raster->h;
             const int rows = std::max(1, kBandPixels / width);
             for (int top = 0; top < height; top += rows) {
                 bands_.push_back([texture = job.texture.get(), raster = job.raster, top,
@@ -369,8 +401,8 @@ void SdlRenderer::RasterizeFirstSight() {
     for (size_t i = 0; i < firstSight_.size(); ++i) {
         RasterJob& job = firstSight_[i];
         // A failed raster is left to the draw, which tries again and reports it.
-        if (!*failed[i]) Install(*job.texture, job.level, job.raster);
-        SDL_FreeSurface(job.raster);
+        if (!*failed[i]) Install(*job.texture, job.level, &job);
+        Release(job);
     }
     firstSight_.clear();
 }
