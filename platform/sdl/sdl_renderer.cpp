@@ -155,8 +155,24 @@ std::pair<int, int> RasterSize(const Texture& texture, int level) {
             std::max(1, static_cast<int>(texture.height() * scale))};
 }
 
-// Rasterises rows [top, top + rows) of `texture` into the same rows of `target`; false on failure.
-bool RasterizeBand(const Texture& texture, SDL_Surface* target, int top, int rows) {
+// How rasterising into a target went, from best to worst: the worst of its bands is the raster's.
+enum class Outcome { Opaque, Translucent, Failed };
+
+bool Opaque(const SDL_Surface* surface, int top, int rows) {
+    const Uint32 alpha = surface->format->Amask;
+    for (int y = top; y < top + rows; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        Uint32 all = alpha;
+        for (int x = 0; x < surface->w; ++x)
+            all &= row[x];
+        if (all != alpha) return false;
+    }
+    return true;
+}
+
+// Rasterises rows [top, top + rows) of `texture` into the same rows of `target`.
+Outcome RasterizeBand(const Texture& texture, SDL_Surface* target, int top, int rows) {
     SDL_Surface* band = texture.RasterizeRows(target->w, target->h, top, rows);
     if (band && band->format->format != target->format->format) {
         SDL_Surface* converted = SDL_ConvertSurfaceFormat(band, target->format->format, 0);
@@ -170,15 +186,17 @@ bool RasterizeBand(const Texture& texture, SDL_Surface* target, int top, int row
                         static_cast<const Uint8*>(band->pixels) + y * band->pitch,
                         static_cast<size_t>(target->w) * 4);
     SDL_FreeSurface(band);
-    return fits;
+    if (!fits) return Outcome::Failed;
+    return Opaque(target, top, rows) ? Outcome::Opaque : Outcome::Translucent;
 }
 
-// Rasterises all of `texture` into `target`, in bands of about `bandPixels`; false on failure.
-bool RasterizeInBands(const Texture& texture, SDL_Surface* target, int bandPixels) {
+// Rasterises all of `texture` into `target`, in bands of about `bandPixels`.
+Outcome RasterizeInBands(const Texture& texture, SDL_Surface* target, int bandPixels) {
     const int rows = std::max(1, bandPixels / target->w);
-    for (int top = 0; top < target->h; top += rows)
-        if (!RasterizeBand(texture, target, top, std::min(rows, target->h - top))) return false;
-    return true;
+    Outcome outcome = Outcome::Opaque;
+    for (int top = 0; top < target->h && outcome != Outcome::Failed; top += rows)
+        outcome = std::max(outcome, RasterizeBand(texture, target, top, std::min(rows, target->h - top)));
+    return outcome;
 }
 
 }  // namespace
@@ -218,6 +236,7 @@ SdlRenderer::GpuCopy* SdlRenderer::Install(const Texture& texture, int level, Ra
     if (job) {
         copy.scale = std::ldexp(1.0f, level);
         copy.fromRaster = true;
+        copy.opaque = job->opaque;
         if (job->target) {
             SDL_UnlockTexture(job->target);
             copy.gpu = std::exchange(job->target, nullptr);
@@ -325,10 +344,12 @@ void SdlRenderer::RunWorker() {
         queuedJobs_.pop_front();
         ++backgroundRunning_;
         lock.unlock();
-        if ((job.raster || (!drawsInMemory_ && MakeRaster(job))) &&
-            !RasterizeInBands(*job.texture, job.raster, kBackgroundBandPixels))
-            // A target texture is left to the renderer's thread to free.
-            SDL_FreeSurface(std::exchange(job.raster, nullptr));
+        const Outcome outcome = job.raster || (!drawsInMemory_ && MakeRaster(job))
+                                    ? RasterizeInBands(*job.texture, job.raster, kBackgroundBandPixels)
+                                    : Outcome::Failed;
+        job.opaque = outcome == Outcome::Opaque;
+        // A target texture is left to the renderer's thread to free.
+        if (outcome == Outcome::Failed) SDL_FreeSurface(std::exchange(job.raster, nullptr));
         lock.lock();
         --backgroundRunning_;
         finishedJobs_.push_back(std::move(job));
@@ -375,23 +396,27 @@ const SdlRenderer::GpuCopy* SdlRenderer::InstallFinished(CopyKey key) {
 
 void SdlRenderer::RasterizeFirstSight() {
     if (firstSight_.empty()) return;
-    std::vector<std::shared_ptr<std::atomic<bool>>> failed;
+    // Each band's outcome has a slot of its own; a job's bands take the slots from its first one on.
+    std::vector<Outcome> outcomes;
+    std::vector<size_t> firstSlots;
     {
         std::lock_guard lock(jobsMutex_);
         for (auto& job : firstSight_) {
-            failed.push_back(std::make_shared<std::atomic<bool>>(!MakeRaster(job)));
-            if (!job.raster) continue;
+            firstSlots.push_back(outcomes.size());
+            if (!MakeRaster(job)) continue;
             const int width = job.raster->w, height = job.raster->h;
             const int rows = std::max(1, kBandPixels / width);
             for (int top = 0; top < height; top += rows) {
                 bands_.push_back([texture = job.texture.get(), raster = job.raster, top,
-                                  count = std::min(rows, height - top), fault = failed.back()] {
-                    if (!RasterizeBand(*texture, raster, top, count)) *fault = true;
+                                  count = std::min(rows, height - top), &outcomes, slot = outcomes.size()] {
+                    outcomes[slot] = RasterizeBand(*texture, raster, top, count);
                 });
+                outcomes.push_back(Outcome::Failed);
                 ++bandsPending_;
             }
         }
     }
+    firstSlots.push_back(outcomes.size());
     jobsReady_.notify_all();
     std::unique_lock lock(jobsMutex_);
     while (!bands_.empty())
@@ -400,8 +425,12 @@ void SdlRenderer::RasterizeFirstSight() {
     lock.unlock();
     for (size_t i = 0; i < firstSight_.size(); ++i) {
         RasterJob& job = firstSight_[i];
+        const auto first = outcomes.begin() + static_cast<std::ptrdiff_t>(firstSlots[i]);
+        const auto end = outcomes.begin() + static_cast<std::ptrdiff_t>(firstSlots[i + 1]);
+        const Outcome outcome = first == end ? Outcome::Failed : *std::max_element(first, end);
+        job.opaque = outcome == Outcome::Opaque;
         // A failed raster is left to the draw, which tries again and reports it.
-        if (!*failed[i]) Install(*job.texture, job.level, &job);
+        if (outcome != Outcome::Failed) Install(*job.texture, job.level, &job);
         Release(job);
     }
     firstSight_.clear();
@@ -472,6 +501,9 @@ void SdlRenderer::DrawTexture(const Texture& texture, Rect source, const Quad& q
         const float angle = std::atan2(u.y, u.x) * math::kRadToDeg;
         const SDL_FRect dst{(p[0].x + p[2].x - lengthU) / 2, (p[0].y + p[2].y - lengthV) / 2, lengthU,
                             lengthV};
+        // Blending an opaque image changes no pixel and costs the software renderer most of a copy.
+        SDL_SetTextureBlendMode(copy->gpu,
+                                copy->opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         if (!mirrored && std::fabs(angle) < 1e-3f) {
             // Upright copies snap to whole pixels: neighbours meet without seams, and an image drawn
             // at its own size keeps it exactly.
@@ -491,6 +523,7 @@ void SdlRenderer::DrawTexture(const Texture& texture, Rect source, const Quad& q
     const SDL_Vertex vertices[4] = {
         {p[0], color, {u0, v1}}, {p[1], color, {u1, v1}}, {p[2], color, {u1, v0}}, {p[3], color, {u0, v0}}};
     const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_SetTextureBlendMode(copy->gpu, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(renderer_, copy->gpu, vertices, 4, indices, 6);
 }
 

@@ -56,6 +56,8 @@ class SdlRenderer : public DrawContext {
         float scale = 1;
         // Made from a raster of the vector source rather than from the texture's pixels.
         bool fromRaster = false;
+        // Every pixel is opaque: drawn upright and untranslucent, it needs no blending.
+        bool opaque = false;
     };
     using CopyKey = std::pair<const Texture*, int>;
     struct RasterJob {
@@ -65,6 +67,7 @@ class SdlRenderer : public DrawContext {
         // On the software renderer the raster is the locked pixels of this texture, which becomes
         // the copy: no second image is held while it is made or uploaded.
         SDL_Texture* target = nullptr;
+        bool opaque = false;
     };
     struct TextCopy {
         SDL_Texture* gpu = nullptr;
