@@ -165,3 +165,24 @@ TEST_F(SdlRendererDrawTest, PreparedImagesAreReadyWhenFirstShown) {
         tw.Step();
     }
 }
+
+// An opaque image is copied without blending only where that changes no pixel: drawn translucent it
+// still shows what is under it, and turned it leaves the corners around it as they were.
+TEST_F(SdlRendererDrawTest, OpaqueImagesBlendWhereTheyMust) {
+    Camera::Main()->SetBackgroundColor(Color{1, 0, 0, 1});
+    // 233 x 415 pixels around the middle of the screen.
+    auto background = AddImage("Backgrounds/bg_3", {0, 0, 5}, 0.45f);
+    screen.Render();
+    const Rgb opaque = screen.PixelAt(kWidth / 2, kHeight / 2);
+    background->SetColor({1, 1, 1, 0.5f});
+    screen.Render();
+    const Rgb half = screen.PixelAt(kWidth / 2, kHeight / 2);
+    EXPECT_NEAR(half.r, (255 + opaque.r) / 2, 3);
+    EXPECT_NEAR(half.g, opaque.g / 2, 3);
+    EXPECT_NEAR(half.b, opaque.b / 2, 3);
+    background->SetColor(Color::White());
+    background->object().transform().SetLocalRotationZ(30);
+    screen.Render();
+    // Inside the turned image's upright bounds, outside the image.
+    EXPECT_EQ(screen.PixelAt(kWidth / 2 - 110, kHeight / 2 + 200), (Rgb{255, 0, 0}));
+}

@@ -26,6 +26,8 @@ constexpr int kMaxTextSize = 512;
 constexpr float kMaxCoordinate = 1 << 24;
 // A raster seen for the first time is split into bands of about this many pixels.
 constexpr int kBandPixels = 1 << 15;
+// A raster for later frames is made in bands of about this many pixels, one after the other.
+constexpr int kBackgroundBandPixels = 1 << 18;
 // Copies of rasters finished in the background are made up to this many pixels a frame.
 constexpr long long kInstallPixelsPerFrame = 1 << 20;
 
@@ -85,8 +87,10 @@ SdlRenderer::~SdlRenderer() {
     jobsReady_.notify_all();
     for (auto& worker : workers_)
         worker.join();
+    for (auto& job : queuedJobs_)
+        Release(job);
     for (auto& job : finishedJobs_)
-        SDL_FreeSurface(job.raster);
+        Release(job);
     for (auto& [key, copy] : textures_)
         SDL_DestroyTexture(copy.gpu);
     for (auto& [key, copy] : texts_)
@@ -151,13 +155,24 @@ std::pair<int, int> RasterSize(const Texture& texture, int level) {
             std::max(1, static_cast<int>(texture.height() * scale))};
 }
 
-SDL_Surface* RasterAt(const Texture& texture, int level) {
-    const auto [width, height] = RasterSize(texture, level);
-    return texture.Rasterize(width, height);
+// How rasterising into a target went, from best to worst: the worst of its bands is the raster's.
+enum class Outcome { Opaque, Translucent, Failed };
+
+bool Opaque(const SDL_Surface* surface, int top, int rows) {
+    const Uint32 alpha = surface->format->Amask;
+    for (int y = top; y < top + rows; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        Uint32 all = alpha;
+        for (int x = 0; x < surface->w; ++x)
+            all &= row[x];
+        if (all != alpha) return false;
+    }
+    return true;
 }
 
-// Rasterises rows [top, top + rows) of `texture` into the same rows of `target`; false on failure.
-bool RasterizeBand(const Texture& texture, SDL_Surface* target, int top, int rows) {
+// Rasterises rows [top, top + rows) of `texture` into the same rows of `target`.
+Outcome RasterizeBand(const Texture& texture, SDL_Surface* target, int top, int rows) {
     SDL_Surface* band = texture.RasterizeRows(target->w, target->h, top, rows);
     if (band && band->format->format != target->format->format) {
         SDL_Surface* converted = SDL_ConvertSurfaceFormat(band, target->format->format, 0);
@@ -171,7 +186,17 @@ bool RasterizeBand(const Texture& texture, SDL_Surface* target, int top, int row
                         static_cast<const Uint8*>(band->pixels) + y * band->pitch,
                         static_cast<size_t>(target->w) * 4);
     SDL_FreeSurface(band);
-    return fits;
+    if (!fits) return Outcome::Failed;
+    return Opaque(target, top, rows) ? Outcome::Opaque : Outcome::Translucent;
+}
+
+// Rasterises all of `texture` into `target`, in bands of about `bandPixels`.
+Outcome RasterizeInBands(const Texture& texture, SDL_Surface* target, int bandPixels) {
+    const int rows = std::max(1, bandPixels / target->w);
+    Outcome outcome = Outcome::Opaque;
+    for (int top = 0; top < target->h && outcome != Outcome::Failed; top += rows)
+        outcome = std::max(outcome, RasterizeBand(texture, target, top, std::min(rows, target->h - top)));
+    return outcome;
 }
 
 }  // namespace
@@ -183,15 +208,40 @@ const SdlRenderer::GpuCopy* SdlRenderer::Current(const Texture& texture, int lev
     return it->second.version == texture.version() ? &it->second : nullptr;
 }
 
-SdlRenderer::GpuCopy* SdlRenderer::Install(const Texture& texture, int level, SDL_Surface* raster) {
+bool SdlRenderer::MakeRaster(RasterJob& job) const {
+    const auto [width, height] = RasterSize(*job.texture, job.level);
+    if (!drawsInMemory_) {
+        job.raster = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, rasterFormat_);
+        return job.raster;
+    }
+    job.target = SDL_CreateTexture(renderer_, rasterFormat_, SDL_TEXTUREACCESS_STREAMING, width, height);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (job.target && SDL_LockTexture(job.target, nullptr, &pixels, &pitch) == 0)
+        job.raster = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch, rasterFormat_);
+    if (!job.raster) Release(job);
+    return job.raster;
+}
+
+void SdlRenderer::Release(RasterJob& job) {
+    SDL_FreeSurface(std::exchange(job.raster, nullptr));
+    if (job.target) SDL_DestroyTexture(std::exchange(job.target, nullptr));
+}
+
+SdlRenderer::GpuCopy* SdlRenderer::Install(const Texture& texture, int level, RasterJob* job) {
     GpuCopy& copy = textures_[{&texture, level}];
     SDL_DestroyTexture(copy.gpu);
     copy = GpuCopy{texture.weak_from_this()};
     copy.version = texture.version();
-    if (raster) {
+    if (job) {
         copy.scale = std::ldexp(1.0f, level);
         copy.fromRaster = true;
-        copy.gpu = SDL_CreateTextureFromSurface(renderer_, raster);
+        copy.opaque = job->opaque;
+        if (job->target) {
+            SDL_UnlockTexture(job->target);
+            copy.gpu = std::exchange(job->target, nullptr);
+        } else
+            copy.gpu = SDL_CreateTextureFromSurface(renderer_, job->raster);
     } else {
         copy.gpu = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                      texture.width(), texture.height());
@@ -209,12 +259,13 @@ SdlRenderer::GpuCopy* SdlRenderer::Install(const Texture& texture, int level, SD
 const SdlRenderer::GpuCopy* SdlRenderer::Upload(const Texture& texture, int level) {
     if (const GpuCopy* copy = Current(texture, level)) return copy;
     if (DrawnFromRaster(texture)) {
-        SDL_Surface* raster = RasterAt(texture, level);
-        GpuCopy* copy = raster ? Install(texture, level, raster) : nullptr;
-        SDL_FreeSurface(raster);
-        if (!raster)
+        const auto [width, height] = RasterSize(texture, level);
+        RasterJob job{nullptr, level, texture.Rasterize(width, height)};
+        GpuCopy* copy = job.raster ? Install(texture, level, &job) : nullptr;
+        if (!job.raster)
             Log::Error(
                 fmt::format("Texture \"{}\" could not be uploaded: {}", texture.name(), SDL_GetError()));
+        Release(job);
         return copy;
     }
     // Pixels edited since the last upload reach the copy made from them; a copy rasterised before
@@ -260,7 +311,10 @@ void SdlRenderer::RasterizeLater(const Texture& texture, int level) {
     {
         std::lock_guard lock(jobsMutex_);
         if (!jobsInFlight_.insert({&texture, level}).second) return;
-        queuedJobs_.push_back({texture.shared_from_this(), level});
+        RasterJob job{texture.shared_from_this(), level};
+        // The software renderer's target textures are made here, on the renderer's thread.
+        if (drawsInMemory_) MakeRaster(job);
+        queuedJobs_.push_back(job);
     }
     jobsReady_.notify_one();
 }
@@ -290,13 +344,12 @@ void SdlRenderer::RunWorker() {
         queuedJobs_.pop_front();
         ++backgroundRunning_;
         lock.unlock();
-        job.raster = RasterAt(*job.texture, job.level);
-        // Converted here rather than in the upload on the frame.
-        if (job.raster && job.raster->format->format != rasterFormat_) {
-            SDL_Surface* converted = SDL_ConvertSurfaceFormat(job.raster, rasterFormat_, 0);
-            SDL_FreeSurface(job.raster);
-            job.raster = converted;
-        }
+        const Outcome outcome = job.raster || (!drawsInMemory_ && MakeRaster(job))
+                                    ? RasterizeInBands(*job.texture, job.raster, kBackgroundBandPixels)
+                                    : Outcome::Failed;
+        job.opaque = outcome == Outcome::Opaque;
+        // A target texture is left to the renderer's thread to free.
+        if (outcome == Outcome::Failed) SDL_FreeSurface(std::exchange(job.raster, nullptr));
         lock.lock();
         --backgroundRunning_;
         finishedJobs_.push_back(std::move(job));
@@ -311,15 +364,16 @@ void SdlRenderer::InstallFinishedRasters() {
         long long pixels = 0;
         while (!finishedJobs_.empty() && pixels < kInstallPixelsPerFrame) {
             RasterJob& job = finishedJobs_.front();
-            if (job.raster) pixels += static_cast<long long>(job.raster->w) * job.raster->h;
+            // A raster made in its target texture is in place already; others are copied.
+            if (job.raster && !job.target) pixels += static_cast<long long>(job.raster->w) * job.raster->h;
             jobsInFlight_.erase({job.texture.get(), job.level});
             finished.push_back(std::move(job));
             finishedJobs_.pop_front();
         }
     }
     for (auto& job : finished) {
-        if (job.raster && DrawnFromRaster(*job.texture)) Install(*job.texture, job.level, job.raster);
-        SDL_FreeSurface(job.raster);
+        if (job.raster && DrawnFromRaster(*job.texture)) Install(*job.texture, job.level, &job);
+        Release(job);
     }
 }
 
@@ -335,31 +389,34 @@ const SdlRenderer::GpuCopy* SdlRenderer::InstallFinished(CopyKey key) {
         finishedJobs_.erase(it);
         jobsInFlight_.erase(key);
     }
-    const GpuCopy* copy = job.raster ? Install(*job.texture, job.level, job.raster) : nullptr;
-    SDL_FreeSurface(job.raster);
+    const GpuCopy* copy = job.raster ? Install(*job.texture, job.level, &job) : nullptr;
+    Release(job);
     return copy;
 }
 
 void SdlRenderer::RasterizeFirstSight() {
     if (firstSight_.empty()) return;
-    std::vector<std::shared_ptr<std::atomic<bool>>> failed;
+    // Each band's outcome has a slot of its own; a job's bands take the slots from its first one on.
+    std::vector<Outcome> outcomes;
+    std::vector<size_t> firstSlots;
     {
         std::lock_guard lock(jobsMutex_);
         for (auto& job : firstSight_) {
-            const auto [width, height] = RasterSize(*job.texture, job.level);
-            job.raster = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, rasterFormat_);
-            failed.push_back(std::make_shared<std::atomic<bool>>(!job.raster));
-            if (!job.raster) continue;
+            firstSlots.push_back(outcomes.size());
+            if (!MakeRaster(job)) continue;
+            const int width = job.raster->w, height = job.raster->h;
             const int rows = std::max(1, kBandPixels / width);
             for (int top = 0; top < height; top += rows) {
                 bands_.push_back([texture = job.texture.get(), raster = job.raster, top,
-                                  count = std::min(rows, height - top), fault = failed.back()] {
-                    if (!RasterizeBand(*texture, raster, top, count)) *fault = true;
+                                  count = std::min(rows, height - top), &outcomes, slot = outcomes.size()] {
+                    outcomes[slot] = RasterizeBand(*texture, raster, top, count);
                 });
+                outcomes.push_back(Outcome::Failed);
                 ++bandsPending_;
             }
         }
     }
+    firstSlots.push_back(outcomes.size());
     jobsReady_.notify_all();
     std::unique_lock lock(jobsMutex_);
     while (!bands_.empty())
@@ -368,9 +425,13 @@ void SdlRenderer::RasterizeFirstSight() {
     lock.unlock();
     for (size_t i = 0; i < firstSight_.size(); ++i) {
         RasterJob& job = firstSight_[i];
+        const auto first = outcomes.begin() + static_cast<std::ptrdiff_t>(firstSlots[i]);
+        const auto end = outcomes.begin() + static_cast<std::ptrdiff_t>(firstSlots[i + 1]);
+        const Outcome outcome = first == end ? Outcome::Failed : *std::max_element(first, end);
+        job.opaque = outcome == Outcome::Opaque;
         // A failed raster is left to the draw, which tries again and reports it.
-        if (!*failed[i]) Install(*job.texture, job.level, job.raster);
-        SDL_FreeSurface(job.raster);
+        if (outcome != Outcome::Failed) Install(*job.texture, job.level, &job);
+        Release(job);
     }
     firstSight_.clear();
 }
@@ -440,6 +501,9 @@ void SdlRenderer::DrawTexture(const Texture& texture, Rect source, const Quad& q
         const float angle = std::atan2(u.y, u.x) * math::kRadToDeg;
         const SDL_FRect dst{(p[0].x + p[2].x - lengthU) / 2, (p[0].y + p[2].y - lengthV) / 2, lengthU,
                             lengthV};
+        // Blending an opaque image changes no pixel and costs the software renderer most of a copy.
+        SDL_SetTextureBlendMode(copy->gpu,
+                                copy->opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         if (!mirrored && std::fabs(angle) < 1e-3f) {
             // Upright copies snap to whole pixels: neighbours meet without seams, and an image drawn
             // at its own size keeps it exactly.
@@ -459,6 +523,7 @@ void SdlRenderer::DrawTexture(const Texture& texture, Rect source, const Quad& q
     const SDL_Vertex vertices[4] = {
         {p[0], color, {u0, v1}}, {p[1], color, {u1, v1}}, {p[2], color, {u1, v0}}, {p[3], color, {u0, v0}}};
     const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_SetTextureBlendMode(copy->gpu, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(renderer_, copy->gpu, vertices, 4, indices, 6);
 }
 

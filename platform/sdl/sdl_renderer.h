@@ -56,12 +56,18 @@ class SdlRenderer : public DrawContext {
         float scale = 1;
         // Made from a raster of the vector source rather than from the texture's pixels.
         bool fromRaster = false;
+        // Every pixel is opaque: drawn upright and untranslucent, it needs no blending.
+        bool opaque = false;
     };
     using CopyKey = std::pair<const Texture*, int>;
     struct RasterJob {
         std::shared_ptr<const Texture> texture;
         int level = 0;
         SDL_Surface* raster = nullptr;
+        // On the software renderer the raster is the locked pixels of this texture, which becomes
+        // the copy: no second image is held while it is made or uploaded.
+        SDL_Texture* target = nullptr;
+        bool opaque = false;
     };
     struct TextCopy {
         SDL_Texture* gpu = nullptr;
@@ -76,7 +82,12 @@ class SdlRenderer : public DrawContext {
     const GpuCopy* CopyFor(const Texture& texture, int level);
     const GpuCopy* Current(const Texture& texture, int level) const;
     const GpuCopy* Nearest(const Texture& texture, int level) const;
-    GpuCopy* Install(const Texture& texture, int level, SDL_Surface* raster);
+    // A copy made from a finished raster, or from the texture's pixels without one.
+    GpuCopy* Install(const Texture& texture, int level, RasterJob* job);
+    // An empty raster of the job's size in the renderer's format; false when none could be made.
+    bool MakeRaster(RasterJob& job) const;
+    // Frees the raster, and the target texture unless it became a copy.
+    static void Release(RasterJob& job);
     void RasterizeLater(const Texture& texture, int level);
     // Makes copies of finished rasters, up to a share of pixels per frame.
     void InstallFinishedRasters();
