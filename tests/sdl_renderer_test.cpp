@@ -186,3 +186,24 @@ TEST_F(SdlRendererDrawTest, OpaqueImagesBlendWhereTheyMust) {
     // Inside the turned image's upright bounds, outside the image.
     EXPECT_EQ(screen.PixelAt(kWidth / 2 - 110, kHeight / 2 + 200), (Rgb{255, 0, 0}));
 }
+
+// An image growing through an octave, as an animation draws it, is rasterised at its first size and
+// an octave up, however many sizes it passes through.
+TEST_F(SdlRendererDrawTest, AnImageGrowingThroughAnOctaveHasTwoRasters) {
+    // The 200 px star is drawn from 101 to 202 px.
+    auto star = AddImage("Sprites/UI/star_yellow", {0, 0, 0}, 1.05f);
+    const long long before = Texture::RasterizationCount();
+    for (float scale = 1.05f; scale <= 2.11f; scale += 0.05f) {
+        star->object().transform().SetLocalScale({scale, scale, 1});
+        screen.Render();
+    }
+    // Rasters for sizes drawn meanwhile from another copy finish in the background.
+    for (int quiet = 0, i = 0; quiet < 20 && i < 300; ++i) {
+        const size_t copies = screen.drawer().cachedCopies();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        screen.Render();
+        quiet = screen.drawer().cachedCopies() == copies ? quiet + 1 : 0;
+    }
+    EXPECT_EQ(Texture::RasterizationCount() - before, 2);
+    EXPECT_EQ(screen.drawer().cachedCopies(), 2u);
+}

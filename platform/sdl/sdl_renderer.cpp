@@ -13,10 +13,11 @@
 namespace platform::sdl {
 namespace {
 
-// Vector images are rasterised again at power-of-two scales within these bounds, so they stay
-// crisp when drawn larger or smaller than their own size.
-constexpr float kMinScaleLevel = -2;
-constexpr float kMaxScaleLevel = 2;
+// Vector images are rasterised again at other scales, so they stay crisp when drawn larger or
+// smaller than their own size. Scale levels step by a quarter octave within these bounds.
+constexpr int kStepsPerOctave = 4;
+constexpr int kMinScaleLevel = -2 * kStepsPerOctave;
+constexpr int kMaxScaleLevel = 2 * kStepsPerOctave;
 constexpr int kMaxRasterSide = 4096;
 // Text is rendered at a multiple of this many pixels and scaled to the exact size.
 constexpr int kTextSizeStep = 8;
@@ -47,15 +48,17 @@ bool DrawnFromRaster(const Texture& texture) {
     return texture.scalable() && texture.version() == 0;
 }
 
-// `detail`: the share of the drawn size to rasterise at.
-int ScaleLevel(const Texture& texture, Rect source, float drawnWidth, float drawnHeight, float detail) {
-    if (!DrawnFromRaster(texture)) return 0;
+float LevelScale(int level) {
+    return std::exp2(static_cast<float>(level) / kStepsPerOctave);
+}
+
+// The lowest level whose raster is at least as large as drawn (give or take 3.5 %); `detail`: the
+// share of the drawn size to rasterise at.
+int TightLevel(Rect source, float drawnWidth, float drawnHeight, float detail) {
     const float ratio = std::max(drawnWidth / source.width, drawnHeight / source.height) * detail;
-    int level =
-        static_cast<int>(math::Clamp(std::ceil(std::log2(ratio) - 0.05f), kMinScaleLevel, kMaxScaleLevel));
-    while (level > 0 && std::max(texture.width(), texture.height()) << level > kMaxRasterSide)
-        --level;
-    return level;
+    return static_cast<int>(math::Clamp(std::ceil((std::log2(ratio) - 0.05f) * kStepsPerOctave),
+                                        static_cast<float>(kMinScaleLevel),
+                                        static_cast<float>(kMaxScaleLevel)));
 }
 
 }  // namespace
@@ -120,6 +123,19 @@ void SdlRenderer::RenderWorld() {
     EndFrame();
 }
 
+int SdlRenderer::ScaleLevel(const Texture& texture, Rect source, float drawnWidth, float drawnHeight) {
+    if (!DrawnFromRaster(texture)) return 0;
+    const int tight = TightLevel(source, drawnWidth, drawnHeight, Detail(texture));
+    auto [it, added] = ladders_.try_emplace(&texture);
+    if (added || it->second.texture.lock().get() != &texture)
+        it->second = {texture.weak_from_this(), math::NonNegativeMod(tight, kStepsPerOctave)};
+    int level = tight + math::NonNegativeMod(it->second.rung - tight, kStepsPerOctave);
+    while (level > kMaxScaleLevel ||
+           (level > 0 && std::max(texture.width(), texture.height()) * LevelScale(level) > kMaxRasterSide))
+        level -= kStepsPerOctave;
+    return level;
+}
+
 float SdlRenderer::Detail(const Texture& texture) const {
     return drawsInMemory_ ? 1.0f : texture.rasterScale();
 }
@@ -150,9 +166,10 @@ namespace {
 
 // The size of a texture's raster at a scale level.
 std::pair<int, int> RasterSize(const Texture& texture, int level) {
-    const float scale = std::ldexp(1.0f, level);
-    return {std::max(1, static_cast<int>(texture.width() * scale)),
-            std::max(1, static_cast<int>(texture.height() * scale))};
+    const float scale = LevelScale(level);
+    // Rounded as the source rectangles drawn from it are.
+    return {std::max(1, math::RoundHalfEvenToInt(texture.width() * scale)),
+            std::max(1, math::RoundHalfEvenToInt(texture.height() * scale))};
 }
 
 // How rasterising into a target went, from best to worst: the worst of its bands is the raster's.
@@ -234,7 +251,7 @@ SdlRenderer::GpuCopy* SdlRenderer::Install(const Texture& texture, int level, Ra
     copy = GpuCopy{texture.weak_from_this()};
     copy.version = texture.version();
     if (job) {
-        copy.scale = std::ldexp(1.0f, level);
+        copy.scale = LevelScale(level);
         copy.fromRaster = true;
         copy.opaque = job->opaque;
         if (job->target) {
@@ -444,8 +461,7 @@ void SdlRenderer::PrepareNamedTextures() {
         int level = 0;
         if (entry.size.x > 0 && entry.size.y > 0) {
             const float scale = entry.units == DrawPreparation::Units::WorldUnits ? pixelsPerUnit : 1;
-            level = ScaleLevel(texture, entry.source, entry.size.x * scale, entry.size.y * scale,
-                               Detail(texture));
+            level = ScaleLevel(texture, entry.source, entry.size.x * scale, entry.size.y * scale);
         }
         if (!Current(texture, level)) preparedJobs_.push_back({entry.texture, level});
     }
@@ -473,7 +489,7 @@ void SdlRenderer::DrawTexture(const Texture& texture, Rect source, const Quad& q
     const float lengthU = Length(u), lengthV = Length(v);
     if (!(lengthU > 0) || !(lengthV > 0) || !(source.width > 0) || !(source.height > 0)) return;
 
-    const int level = ScaleLevel(texture, source, lengthU, lengthV, Detail(texture));
+    const int level = ScaleLevel(texture, source, lengthU, lengthV);
     if (collecting_) {
         const bool seen = std::any_of(firstSight_.begin(), firstSight_.end(), [&](const RasterJob& job) {
             return job.texture.get() == &texture && job.level == level;
@@ -633,6 +649,7 @@ void SdlRenderer::EndFrame() {
         SDL_DestroyTexture(item.second.gpu);
         return true;
     });
+    std::erase_if(ladders_, [](auto& item) { return item.second.texture.expired(); });
     std::erase_if(texts_, [this](auto& item) {
         if (item.second.lastFrame >= frame_ - 1) return false;
         SDL_DestroyTexture(item.second.gpu);

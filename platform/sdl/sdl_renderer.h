@@ -104,6 +104,10 @@ class SdlRenderer : public DrawContext {
     void RunWorker();
     TTF_Font* OpenFont(const std::filesystem::path& file, int size);
     const TextCopy* RenderText(const std::string& text, const TextStyle& style, int size, int wrapWidth);
+    // The level to draw or prepare a texture at, on its ladder: one image's copies are whole octaves
+    // apart, from the level it was first needed at. So the first copy is close to its drawn size
+    // while an image drawn at changing sizes has no more copies than with octave steps.
+    int ScaleLevel(const Texture& texture, Rect source, float drawnWidth, float drawnHeight);
     // The share of the drawn size a texture is rasterised at. The software renderer takes the drawn
     // size: it draws a raster scaled up through a temporary of the drawn size on every frame, which
     // costs more time than the smaller raster saves memory.
@@ -116,6 +120,12 @@ class SdlRenderer : public DrawContext {
 
     SDL_Renderer* renderer_;
     std::map<CopyKey, GpuCopy> textures_;
+    struct Ladder {
+        std::weak_ptr<const Texture> texture;
+        // The levels of the texture's copies, modulo an octave.
+        int rung = 0;
+    };
+    std::map<const Texture*, Ladder> ladders_;
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
     std::set<std::string> missingFonts_;
     std::map<std::string, TextCopy> texts_;
