@@ -38,7 +38,7 @@ class DiskAudioTest : public ::testing::Test {
     }
 
     // Runs frames while the device mixes for about `seconds`, then closes it so the file is complete,
-    // and returns the mixed samples (both channels).
+    // and returns the mixed samples.
     std::vector<int16_t> Record(double seconds = 0.4) {
         AwaitDevice();
         for (int i = 0; i < static_cast<int>(seconds / 0.02); ++i) {

@@ -299,7 +299,7 @@ TEST(GameWindowTest, DraggingTheMusicSliderLowersTheStoredVolumeAndTheRecordedMu
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     Audio::SetOutput(nullptr);
     const std::string raw = ReadAll(recording);
-    ASSERT_GT(raw.size(), 44100u * 4);
+    ASSERT_GT(raw.size(), static_cast<size_t>(sdl::SdlMixer::kMixBytesPerSecond));
     // Loudness of the first and the last fifth of the recording: before and after the drag.
     auto rms = [&](size_t begin, size_t end) {
         double sum = 0;

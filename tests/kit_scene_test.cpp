@@ -127,8 +127,8 @@ class KitSoundTest : public DiskAudioTest {
         }
         mixer.reset();
         const std::string raw = ReadAll(output_);
-        // 0.15 s of 44.1 kHz 16-bit stereo: what the device had mixed before.
-        constexpr size_t kBuffered = 26460;
+        // 0.15 s of the mix, an even count of bytes: what the device had mixed before.
+        constexpr size_t kBuffered = sdl::SdlMixer::kMixBytesPerSecond * 15 / 200 * 2;
         for (size_t i = (ec ? 0 : start) + kBuffered; i + 1 < raw.size(); i += 2) {
             int16_t sample;
             std::memcpy(&sample, raw.data() + i, 2);

@@ -46,7 +46,7 @@ bool SdlMixer::OpenDevice() {
         Log::Warning(std::string("No audio device, the game runs silently: ") + SDL_GetError());
         return false;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (Mix_OpenAudioDevice(kMixRate, AUDIO_S16SYS, kMixSpeakers, kMixSamples, nullptr, 0) != 0) {
         Log::Warning(std::string("No audio device, the game runs silently: ") + Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;

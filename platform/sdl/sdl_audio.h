@@ -19,6 +19,14 @@ namespace platform::sdl {
 class SdlMixer : public AudioOutput {
   public:
     static constexpr int kChannels = 32;
+    // The mix runs in the format the game's sounds are made in, 16-bit mono at 22,050 Hz, so a clip
+    // is kept as its file holds it (at 44.1 kHz stereo the music alone took 5 MB, and 20 MB while it
+    // was converted); SDL converts the mix to the device's own format. 512 samples: 23 ms a buffer.
+    static constexpr int kMixRate = 22050;
+    static constexpr int kMixSpeakers = 1;
+    static constexpr int kMixSamples = 512;
+    // Bytes of the mix per second.
+    static constexpr int kMixBytesPerSecond = kMixRate * kMixSpeakers * 2;
 
     SdlMixer() = default;
     ~SdlMixer() override;
