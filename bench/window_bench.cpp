@@ -13,8 +13,11 @@
 #include <string>
 #include <vector>
 
-// Launches of the game in a window against the bare SDL peer (bench/window/bare_window.cpp), each
-// pair measured in the same iteration so that load on the machine falls on both. Needs a display:
+#include "bench/peer_frame.h"
+
+// Launches of the game in a window against the bare SDL peer (bench/window/bare_window.cpp), the
+// game and its peers measured in the same iteration so that load on the machine falls on all. Needs
+// a display:
 // xvfb-run -a build/release/corvanth_bench --benchmark_filter=Window
 
 namespace {
@@ -129,45 +132,62 @@ void BM_WindowFirstPresent(benchmark::State& state) {
 BENCHMARK(BM_WindowFirstPresent)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 
 // Peak memory of the game showing the first frame of level 30 at 1080x1920 with the software
-// renderer, against the peer showing the game's own picture of that frame as one texture: as each
-// presents it (game_MB, bare_MB, vs_bare) and over a run of 60 frames, in which the game rasterises
-// what its scene named for later (game_60_frames_MB, bare_60_frames_MB).
+// renderer, against two bare SDL peers showing the same frame: one drawing it as the game does, from
+// a PNG of each image at the size the frame draws it, its texts rendered with SDL_ttf and the game's
+// draw list replayed (bench/peer_frame.h), and one showing the game's own picture of that frame as
+// a single texture. Each figure is taken as the program presents its first frame (game_MB, bare_MB
+// and vs_bare against the drawing peer; picture_MB and vs_picture against the picture) and over a
+// run of 60 frames, in which the game rasterises what its scene named for later (game_60_frames_MB,
+// bare_60_frames_MB, picture_60_frames_MB).
 void BM_WindowPeakMemorySoftware(benchmark::State& state) {
     if (!HasDisplay(state)) return;
     const fs::path data = DataFolder(30);
     const std::string shot = (data / "frame.png").string();
     const std::vector<std::string> game{CORVANTH_APP, "--scene",    "Gameplay",    "--size",
                                         "1080x1920",  "--data-dir", data.string(), "--frames"};
-    const std::vector<std::string> peer{
-        CORVANTH_BARE_WINDOW, "--size", "1080x1920", "--image", shot, "--frames"};
     const auto with = [](std::vector<std::string> args, std::initializer_list<std::string> more) {
         args.insert(args.end(), more);
         return args;
     };
-    if (!Run(with(game, {"1", "--screenshot", shot}), kSoftware)) {
+    const auto frame = WritePeerFrame(data, 30, 1080, 1920);
+    if (!frame || !Run(with(game, {"1", "--screenshot", shot}), kSoftware)) {
         state.SkipWithError("the game's frame could not be taken");
+        fs::remove_all(data);
         return;
     }
-    long game1 = 0, bare1 = 0, game60 = 0, bare60 = 0;
+    const std::vector<std::string> peer{CORVANTH_BARE_WINDOW, "--size",   "1080x1920", "--frame",
+                                        frame->string(),      "--frames", "60"};
+    const std::vector<std::string> picture{CORVANTH_BARE_WINDOW, "--size", "1080x1920", "--image", shot,
+                                           "--frames",           "60"};
+    long game1 = 0, bare1 = 0, picture1 = 0, game60 = 0, bare60 = 0, picture60 = 0;
     for (auto _ : state) {
-        const auto theirs = Run(with(peer, {"60"}), kSoftware);
+        const auto theirs = Run(peer, kSoftware);
+        const auto pictured = Run(picture, kSoftware);
         const auto ours = Run(with(game, {"60"}), kSoftware);
-        if (!theirs || !ours) {
+        if (!theirs || !pictured || !ours) {
             state.SkipWithError("a launch failed");
             break;
         }
         game1 = std::max(game1, ours->presentRssKilobytes);
         bare1 = std::max(bare1, theirs->presentRssKilobytes);
+        picture1 = std::max(picture1, pictured->presentRssKilobytes);
         game60 = std::max(game60, ours->maxRssKilobytes);
         bare60 = std::max(bare60, theirs->maxRssKilobytes);
+        picture60 = std::max(picture60, pictured->maxRssKilobytes);
     }
     fs::remove_all(data);
+    const auto ratio = [](long a, long b) {
+        return static_cast<double>(a) / static_cast<double>(std::max(1L, b));
+    };
     state.counters["game_MB"] = game1 / 1024.0;
     state.counters["bare_MB"] = bare1 / 1024.0;
     state.counters["aim_vs_bare"] = 1.2;
-    state.counters["vs_bare"] = static_cast<double>(game1) / static_cast<double>(std::max(1L, bare1));
+    state.counters["vs_bare"] = ratio(game1, bare1);
+    state.counters["picture_MB"] = picture1 / 1024.0;
+    state.counters["vs_picture"] = ratio(game1, picture1);
     state.counters["game_60_frames_MB"] = game60 / 1024.0;
     state.counters["bare_60_frames_MB"] = bare60 / 1024.0;
+    state.counters["picture_60_frames_MB"] = picture60 / 1024.0;
 }
 BENCHMARK(BM_WindowPeakMemorySoftware)->Iterations(3)->Unit(benchmark::kMillisecond);
 
