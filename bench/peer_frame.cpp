@@ -16,6 +16,7 @@
 #include "platform/headless/test_world.h"
 #include "platform/prefs.h"
 #include "platform/render2d.h"
+#include "platform/sdl/draw_placement.h"
 #include "platform/text_mesh.h"
 #include "scenes/scenes.h"
 
@@ -24,12 +25,6 @@ using namespace platform;
 namespace {
 
 namespace fs = std::filesystem;
-
-// Text is rendered at a multiple of this many pixels, at most the largest, and scaled to the exact
-// size, as the game's renderer does it.
-constexpr int kTextSizeStep = 8;
-constexpr int kMaxTextSize = 512;
-constexpr float kMaxCoordinate = 1 << 24;
 
 std::string Bytes(Color c) {
     return fmt::format("{} {} {} {}", ChannelByte(c.r), ChannelByte(c.g), ChannelByte(c.b), ChannelByte(c.a));
@@ -50,81 +45,58 @@ class FrameRecorder final : public DrawContext {
 
     void DrawTexture(const Texture& texture, Rect source, const Quad& quad, Color tint) override {
         if (ClippedAway()) return;
-        SDL_FPoint p[4];
-        for (int i = 0; i < 4; ++i)
-            p[i] = {quad[i].x, height_ - quad[i].y};
-        if (!Visible(p, 4)) return;
-        const SDL_FPoint u{p[1].x - p[0].x, p[1].y - p[0].y};
-        const SDL_FPoint v{p[3].x - p[0].x, p[3].y - p[0].y};
-        const float lengthU = std::hypot(u.x, u.y), lengthV = std::hypot(v.x, v.y);
-        if (!(lengthU > 0) || !(lengthV > 0) || !(source.width > 0) || !(source.height > 0)) return;
-
+        const auto place = sdl::PlaceTexture(quad, source, width_, height_);
+        if (!place) return;
         const int id = ImageId(texture);
         Image& image = images_[id];
-        image.scale = std::max({image.scale, lengthU / source.width, lengthV / source.height});
+        image.scale = std::max({image.scale, place->width / source.width, place->height / source.height});
         TextureDraw draw{id, source, tint, {}};
-        const float dot = u.x * v.x + u.y * v.y;
-        if (std::fabs(dot) <= 1e-3f * lengthU * lengthV) {
-            const bool mirrored = u.x * v.y - u.y * v.x > 0;
-            const float angle = std::atan2(u.y, u.x) * math::kRadToDeg;
-            const SDL_FRect dst{(p[0].x + p[2].x - lengthU) / 2, (p[0].y + p[2].y - lengthV) / 2, lengthU,
-                                lengthV};
-            if (!mirrored && std::fabs(angle) < 1e-3f) {
-                const float left = std::round(dst.x), top = std::round(dst.y);
-                draw.shape = fmt::format("copy {} {} {} {}", left, top, std::round(dst.x + dst.w) - left,
-                                         std::round(dst.y + dst.h) - top);
-            } else {
-                draw.shape = fmt::format("copyex {} {} {} {} {} {}", dst.x, dst.y, dst.w, dst.h, angle,
-                                         mirrored ? 1 : 0);
-            }
-        } else {
-            draw.shape = fmt::format("quad {} {} {} {} {} {} {} {}", p[0].x, p[0].y, p[1].x, p[1].y, p[2].x,
-                                     p[2].y, p[3].x, p[3].y);
+        const SDL_FRect& r = place->rect;
+        const auto& p = place->corners;
+        switch (place->shape) {
+            case sdl::TexturePlacement::Shape::Upright:
+                draw.shape = fmt::format("copy {} {} {} {}", r.x, r.y, r.w, r.h);
+                break;
+            case sdl::TexturePlacement::Shape::Turned:
+                draw.shape = fmt::format("copyex {} {} {} {} {} {}", r.x, r.y, r.w, r.h, place->angle,
+                                         place->mirrored ? 1 : 0);
+                break;
+            case sdl::TexturePlacement::Shape::Quad:
+                draw.shape = fmt::format("quad {} {} {} {} {} {} {} {}", p[0].x, p[0].y, p[1].x, p[1].y,
+                                         p[2].x, p[2].y, p[3].x, p[3].y);
+                break;
         }
         commands_.emplace_back(std::move(draw));
     }
 
     void FillRect(Rect rect, Color color) override {
-        const SDL_FRect r{rect.x, height_ - rect.yMax(), rect.width, rect.height};
+        const SDL_FRect r = sdl::ScreenRect(rect, height_);
         const SDL_FPoint corners[2] = {{r.x, r.y}, {r.x + r.w, r.y + r.h}};
-        if (ClippedAway() || !Visible(corners, 2)) return;
+        if (ClippedAway() || !sdl::Visible(corners, 2, width_, height_)) return;
         commands_.emplace_back(fmt::format("fill {} {} {} {} {}", r.x, r.y, r.w, r.h, Bytes(color)));
     }
 
     void DrawText(std::string_view text, const TextStyle& style, Rect box) override {
         if (ClippedAway()) return;
         const std::string valid = ValidUtf8(text);
-        if (valid.empty() || !(style.pixelSize >= 1) || !(style.pixelSize <= kMaxCoordinate)) return;
-        const int size =
-            static_cast<int>(std::ceil(std::min<float>(style.pixelSize, kMaxTextSize) / kTextSizeStep)) *
-            kTextSizeStep;
-        const float scale = style.pixelSize / static_cast<float>(size);
-        const int wrapWidth = style.wrap ? std::max(1, static_cast<int>(box.width / scale)) : 0;
+        const auto raster = sdl::TextRasterFor(valid, style, box);
+        if (!raster) return;
         const Font& font = style.font ? *style.font : *Font::Default();
         const fs::path file = fs::absolute(style.bold ? font.boldFile : font.regularFile);
-        const auto fontKey = std::make_pair(file.string(), size);
+        const auto fontKey = std::make_pair(file.string(), raster->size);
         const int fontId = static_cast<int>(fonts_.try_emplace(fontKey, fonts_.size()).first->second);
-        const auto textKey = std::make_tuple(fontId, wrapWidth, static_cast<int>(style.alignment), valid);
+        const auto textKey =
+            std::make_tuple(fontId, raster->wrapWidth, static_cast<int>(style.alignment), valid);
         const int textId = static_cast<int>(texts_.try_emplace(textKey, texts_.size()).first->second);
         const int anchor = static_cast<int>(style.anchor);
-        commands_.emplace_back(fmt::format("say {} {} {} {} {} {} {} {} {}", textId, scale, box.x,
+        commands_.emplace_back(fmt::format("say {} {} {} {} {} {} {} {} {}", textId, raster->scale, box.x,
                                            height_ - box.yMax(), box.width, box.height, anchor % 3,
                                            anchor / 3, Bytes(style.color)));
     }
 
     void PushClip(Rect rect) override {
-        const int left = math::SaturatingInt(std::floor(rect.x));
-        const int top = math::SaturatingInt(std::floor(height_ - rect.yMax()));
-        const int right = math::SaturatingInt(std::ceil(rect.xMax()));
-        const int bottom = math::SaturatingInt(std::ceil(height_ - rect.y));
-        SDL_Rect clip{left, top, std::max(0, math::SaturatingSub(right, left)),
-                      std::max(0, math::SaturatingSub(bottom, top))};
-        if (!clips_.empty()) {
-            SDL_Rect both{0, 0, 0, 0};
-            if (!SDL_IntersectRect(&clip, &clips_.back(), &both)) both = {0, 0, 0, 0};
-            clip = both;
-        }
-        clips_.push_back(clip);
+        clips_.push_back(sdl::ClipRect(rect, height_, clips_.empty() ? nullptr : &clips_.back()));
+        const SDL_Rect& clip = clips_.back();
         commands_.emplace_back(fmt::format("clip {} {} {} {}", clip.x, clip.y, clip.w, clip.h));
     }
 
@@ -221,19 +193,6 @@ class FrameRecorder final : public DrawContext {
         const auto [it, added] = imageIds_.try_emplace(&texture, static_cast<int>(images_.size()));
         if (added) images_.push_back({texture.shared_from_this()});
         return it->second;
-    }
-
-    bool Visible(const SDL_FPoint* points, int count) const {
-        float left = kMaxCoordinate, right = -kMaxCoordinate, top = kMaxCoordinate, bottom = -kMaxCoordinate;
-        for (int i = 0; i < count; ++i) {
-            const SDL_FPoint p = points[i];
-            if (!(std::fabs(p.x) <= kMaxCoordinate) || !(std::fabs(p.y) <= kMaxCoordinate)) return false;
-            left = std::min(left, p.x);
-            right = std::max(right, p.x);
-            top = std::min(top, p.y);
-            bottom = std::max(bottom, p.y);
-        }
-        return right > 0 && left < width_ && bottom > 0 && top < height_;
     }
 
     bool ClippedAway() const { return !clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0); }

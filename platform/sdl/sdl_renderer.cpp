@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/log.h"
+#include "platform/sdl/draw_placement.h"
 #include "platform/text_mesh.h"
 
 namespace platform::sdl {
@@ -19,12 +20,7 @@ constexpr int kStepsPerOctave = 4;
 constexpr int kMinScaleLevel = -2 * kStepsPerOctave;
 constexpr int kMaxScaleLevel = 2 * kStepsPerOctave;
 constexpr int kMaxRasterSide = 4096;
-// Text is rendered at a multiple of this many pixels and scaled to the exact size.
-constexpr int kTextSizeStep = 8;
-constexpr int kMaxTextSize = 512;
 
-// Farther coordinates are not drawn: SDL turns them into ints.
-constexpr float kMaxCoordinate = 1 << 24;
 // A raster seen for the first time is split into bands of about this many pixels.
 constexpr int kBandPixels = 1 << 15;
 // A raster for later frames is made in bands of about this many pixels, one after the other.
@@ -37,10 +33,6 @@ constexpr int kBackgroundWorkers = 2;
 
 int WorkerCount() {
     return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 8u)) - 1;
-}
-
-float Length(SDL_FPoint v) {
-    return std::hypot(v.x, v.y);
 }
 
 // Vector images not edited since loading are drawn from rasters of their source.
@@ -140,26 +132,10 @@ float SdlRenderer::Detail(const Texture& texture) const {
     return drawsInMemory_ ? 1.0f : texture.rasterScale();
 }
 
-float SdlRenderer::OutputHeight() const {
+SDL_FPoint SdlRenderer::OutputSize() const {
     SDL_Rect view;
     SDL_RenderGetViewport(renderer_, &view);
-    return static_cast<float>(view.h);
-}
-
-bool SdlRenderer::Visible(const SDL_FPoint* points, int count) const {
-    SDL_Rect view;
-    SDL_RenderGetViewport(renderer_, &view);
-    const int w = view.w, h = view.h;
-    float left = kMaxCoordinate, right = -kMaxCoordinate, top = kMaxCoordinate, bottom = -kMaxCoordinate;
-    for (int i = 0; i < count; ++i) {
-        const SDL_FPoint p = points[i];
-        if (!(std::fabs(p.x) <= kMaxCoordinate) || !(std::fabs(p.y) <= kMaxCoordinate)) return false;
-        left = std::min(left, p.x);
-        right = std::max(right, p.x);
-        top = std::min(top, p.y);
-        bottom = std::max(bottom, p.y);
-    }
-    return right > 0 && left < w && bottom > 0 && top < h;
+    return {static_cast<float>(view.w), static_cast<float>(view.h)};
 }
 
 namespace {
@@ -479,17 +455,11 @@ bool SdlRenderer::ClippedAway() const {
 
 void SdlRenderer::DrawTexture(const Texture& texture, Rect source, const Quad& quad, Color tint) {
     if (ClippedAway()) return;
-    const float height = OutputHeight();
-    SDL_FPoint p[4];
-    for (int i = 0; i < 4; ++i)
-        p[i] = {quad[i].x, height - quad[i].y};
-    if (!Visible(p, 4)) return;
-    const SDL_FPoint u{p[1].x - p[0].x, p[1].y - p[0].y};
-    const SDL_FPoint v{p[3].x - p[0].x, p[3].y - p[0].y};
-    const float lengthU = Length(u), lengthV = Length(v);
-    if (!(lengthU > 0) || !(lengthV > 0) || !(source.width > 0) || !(source.height > 0)) return;
+    const SDL_FPoint output = OutputSize();
+    const auto place = PlaceTexture(quad, source, output.x, output.y);
+    if (!place) return;
 
-    const int level = ScaleLevel(texture, source, lengthU, lengthV);
+    const int level = ScaleLevel(texture, source, place->width, place->height);
     if (collecting_) {
         const bool seen = std::any_of(firstSight_.begin(), firstSight_.end(), [&](const RasterJob& job) {
             return job.texture.get() == &texture && job.level == level;
@@ -507,47 +477,39 @@ void SdlRenderer::DrawTexture(const Texture& texture, Rect source, const Quad& q
                        math::RoundHalfEvenToInt(source.width * s),
                        math::RoundHalfEvenToInt(source.height * s)};
     const SDL_Color color{ChannelByte(tint.r), ChannelByte(tint.g), ChannelByte(tint.b), ChannelByte(tint.a)};
-
-    // A rectangle (rotated or mirrored) takes the copy path; any other shape is drawn as two triangles.
-    const float dot = u.x * v.x + u.y * v.y;
-    if (std::fabs(dot) <= 1e-3f * lengthU * lengthV) {
-        SDL_SetTextureColorMod(copy->gpu, color.r, color.g, color.b);
-        SDL_SetTextureAlphaMod(copy->gpu, color.a);
-        const bool mirrored = u.x * v.y - u.y * v.x > 0;
-        const float angle = std::atan2(u.y, u.x) * math::kRadToDeg;
-        const SDL_FRect dst{(p[0].x + p[2].x - lengthU) / 2, (p[0].y + p[2].y - lengthV) / 2, lengthU,
-                            lengthV};
-        // Blending an opaque image changes no pixel and costs the software renderer most of a copy.
-        SDL_SetTextureBlendMode(copy->gpu,
-                                copy->opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        if (!mirrored && std::fabs(angle) < 1e-3f) {
-            // Upright copies snap to whole pixels: neighbours meet without seams, and an image drawn
-            // at its own size keeps it exactly.
-            const float left = std::round(dst.x), top = std::round(dst.y);
-            const SDL_FRect snapped{left, top, std::round(dst.x + dst.w) - left,
-                                    std::round(dst.y + dst.h) - top};
-            SDL_RenderCopyF(renderer_, copy->gpu, &src, &snapped);
-        } else
-            SDL_RenderCopyExF(renderer_, copy->gpu, &src, &dst, angle, nullptr,
-                              mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
-        return;
+    SDL_SetTextureColorMod(copy->gpu, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(copy->gpu, color.a);
+    // Blending an opaque image changes no pixel and costs the software renderer most of a copy.
+    const bool blend = !copy->opaque || color.a < 255 || place->shape == TexturePlacement::Shape::Quad;
+    SDL_SetTextureBlendMode(copy->gpu, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    switch (place->shape) {
+        case TexturePlacement::Shape::Upright:
+            SDL_RenderCopyF(renderer_, copy->gpu, &src, &place->rect);
+            return;
+        case TexturePlacement::Shape::Turned:
+            SDL_RenderCopyExF(renderer_, copy->gpu, &src, &place->rect, place->angle, nullptr,
+                              place->mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+            return;
+        case TexturePlacement::Shape::Quad:
+            break;
     }
     int w = 1, h = 1;
     SDL_QueryTexture(copy->gpu, nullptr, nullptr, &w, &h);
     const float u0 = static_cast<float>(src.x) / w, u1 = static_cast<float>(src.x + src.w) / w;
     const float v0 = static_cast<float>(src.y) / h, v1 = static_cast<float>(src.y + src.h) / h;
+    const auto& p = place->corners;
     const SDL_Vertex vertices[4] = {
         {p[0], color, {u0, v1}}, {p[1], color, {u1, v1}}, {p[2], color, {u1, v0}}, {p[3], color, {u0, v0}}};
     const int indices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_SetTextureBlendMode(copy->gpu, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(renderer_, copy->gpu, vertices, 4, indices, 6);
 }
 
 void SdlRenderer::FillRect(Rect rect, Color color) {
     if (collecting_) return;
-    const SDL_FRect r{rect.x, OutputHeight() - rect.yMax(), rect.width, rect.height};
+    const SDL_FPoint output = OutputSize();
+    const SDL_FRect r = ScreenRect(rect, output.y);
     const SDL_FPoint corners[2] = {{r.x, r.y}, {r.x + r.w, r.y + r.h}};
-    if (ClippedAway() || !Visible(corners, 2)) return;
+    if (ClippedAway() || !Visible(corners, 2, output.x, output.y)) return;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, ChannelByte(color.r), ChannelByte(color.g), ChannelByte(color.b),
                            ChannelByte(color.a));
@@ -597,23 +559,15 @@ const SdlRenderer::TextCopy* SdlRenderer::RenderText(const std::string& text, co
 void SdlRenderer::DrawText(std::string_view text, const TextStyle& style, Rect box) {
     if (collecting_ || ClippedAway()) return;
     const std::string valid = ValidUtf8(text);
-    if (valid.empty() || !(style.pixelSize >= 1) || !(style.pixelSize <= kMaxCoordinate)) return;
-    const int size =
-        static_cast<int>(std::ceil(std::min<float>(style.pixelSize, kMaxTextSize) / kTextSizeStep)) *
-        kTextSizeStep;
-    const float scale = style.pixelSize / static_cast<float>(size);
-    // The wrap width in pixels of the size the text is rendered at; 0 breaks only at line feeds.
-    const int wrapWidth = style.wrap ? std::max(1, static_cast<int>(box.width / scale)) : 0;
-    const TextCopy* copy = RenderText(valid, style, size, wrapWidth);
+    const auto raster = TextRasterFor(valid, style, box);
+    if (!raster) return;
+    const TextCopy* copy = RenderText(valid, style, raster->size, raster->wrapWidth);
     if (!copy) return;
-    const float w = copy->width * scale, h = copy->height * scale;
-    const int column = static_cast<int>(style.anchor) % 3;
-    const int row = static_cast<int>(style.anchor) / 3;
-    const float x = column == 0 ? box.x : column == 1 ? box.x + (box.width - w) / 2 : box.xMax() - w;
-    const float bottom = row == 0 ? box.yMax() - h : row == 1 ? box.y + (box.height - h) / 2 : box.y;
-    const SDL_FRect dst{x, OutputHeight() - bottom - h, w, h};
-    const SDL_FPoint corners[2] = {{dst.x, dst.y}, {dst.x + w, dst.y + h}};
-    if (!Visible(corners, 2)) return;
+    const SDL_FPoint output = OutputSize();
+    const SDL_FRect dst =
+        TextRect(style, box, copy->width * raster->scale, copy->height * raster->scale, output.y);
+    const SDL_FPoint corners[2] = {{dst.x, dst.y}, {dst.x + dst.w, dst.y + dst.h}};
+    if (!Visible(corners, 2, output.x, output.y)) return;
     SDL_SetTextureColorMod(copy->gpu, ChannelByte(style.color.r), ChannelByte(style.color.g),
                            ChannelByte(style.color.b));
     SDL_SetTextureAlphaMod(copy->gpu, ChannelByte(style.color.a));
@@ -621,20 +575,8 @@ void SdlRenderer::DrawText(std::string_view text, const TextStyle& style, Rect b
 }
 
 void SdlRenderer::PushClip(Rect rect) {
-    const float height = OutputHeight();
-    const int left = math::SaturatingInt(std::floor(rect.x));
-    const int top = math::SaturatingInt(std::floor(height - rect.yMax()));
-    const int right = math::SaturatingInt(std::ceil(rect.xMax()));
-    const int bottom = math::SaturatingInt(std::ceil(height - rect.y));
-    SDL_Rect clip{left, top, std::max(0, math::SaturatingSub(right, left)),
-                  std::max(0, math::SaturatingSub(bottom, top))};
-    if (!clips_.empty()) {
-        SDL_Rect both{0, 0, 0, 0};
-        if (!SDL_IntersectRect(&clip, &clips_.back(), &both)) both = {0, 0, 0, 0};
-        clip = both;
-    }
-    clips_.push_back(clip);
-    SDL_RenderSetClipRect(renderer_, &clip);
+    clips_.push_back(ClipRect(rect, OutputSize().y, clips_.empty() ? nullptr : &clips_.back()));
+    SDL_RenderSetClipRect(renderer_, &clips_.back());
 }
 
 void SdlRenderer::PopClip() {

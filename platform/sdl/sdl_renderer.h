@@ -112,9 +112,8 @@ class SdlRenderer : public DrawContext {
     // size: it draws a raster scaled up through a temporary of the drawn size on every frame, which
     // costs more time than the smaller raster saves memory.
     float Detail(const Texture& texture) const;
-    float OutputHeight() const;
-    // Finite, within SDL's reach and overlapping the output.
-    bool Visible(const SDL_FPoint* points, int count) const;
+    // The output's width and height in pixels.
+    SDL_FPoint OutputSize() const;
     // An empty clip rectangle hides everything (SDL would treat it as no clipping).
     bool ClippedAway() const;
 
