@@ -25,7 +25,8 @@ constexpr int kMaxRasterSide = 4096;
 constexpr int kBandPixels = 1 << 15;
 // A raster for later frames is made in bands of about this many pixels, one after the other.
 constexpr int kBackgroundBandPixels = 1 << 18;
-// Copies of rasters finished in the background are made up to this many pixels a frame.
+// Copies of rasters finished in the background are made up to this many pixels a frame, and so are
+// the software renderer's textures that such rasters are made in.
 constexpr long long kInstallPixelsPerFrame = 1 << 20;
 
 // Rasters for later frames take at most this many workers, so the frames meanwhile keep their cores.
@@ -104,6 +105,7 @@ void SdlRenderer::RenderWorld() {
     SDL_SetRenderDrawColor(renderer_, ChannelByte(clear.r), ChannelByte(clear.g), ChannelByte(clear.b), 255);
     SDL_RenderClear(renderer_);
     StartPreparedJobs();
+    MakeTargets();
     InstallFinishedRasters();
     DrawList list = DrawList::Collect(camera.Get());
     collecting_ = true;
@@ -304,12 +306,33 @@ void SdlRenderer::RasterizeLater(const Texture& texture, int level) {
     {
         std::lock_guard lock(jobsMutex_);
         if (!jobsInFlight_.insert({&texture, level}).second) return;
-        RasterJob job{texture.shared_from_this(), level};
-        // The software renderer's target textures are made here, on the renderer's thread.
-        if (drawsInMemory_) MakeRaster(job);
-        queuedJobs_.push_back(job);
+    }
+    RasterJob job{texture.shared_from_this(), level};
+    if (drawsInMemory_)
+        awaitingTargets_.push_back(std::move(job));
+    else
+        Queue(std::move(job));
+}
+
+void SdlRenderer::Queue(RasterJob job) {
+    {
+        std::lock_guard lock(jobsMutex_);
+        queuedJobs_.push_back(std::move(job));
     }
     jobsReady_.notify_one();
+}
+
+void SdlRenderer::MakeTargets() {
+    long long pixels = 0;
+    while (!awaitingTargets_.empty() && pixels < kInstallPixelsPerFrame) {
+        RasterJob job = std::move(awaitingTargets_.front());
+        awaitingTargets_.pop_front();
+        const auto [width, height] = RasterSize(*job.texture, job.level);
+        pixels += static_cast<long long>(width) * height;
+        // Without a target the job ends as failed, and a later draw asks again.
+        MakeRaster(job);
+        Queue(std::move(job));
+    }
 }
 
 void SdlRenderer::RunBand(std::unique_lock<std::mutex>& lock) {

@@ -89,6 +89,11 @@ class SdlRenderer : public DrawContext {
     // Frees the raster, and the target texture unless it became a copy.
     static void Release(RasterJob& job);
     void RasterizeLater(const Texture& texture, int level);
+    // Hands a job to the workers.
+    void Queue(RasterJob job);
+    // Makes the software renderer's target textures for waiting jobs, up to a share of pixels per
+    // frame, and queues those jobs.
+    void MakeTargets();
     // Makes copies of finished rasters, up to a share of pixels per frame.
     void InstallFinishedRasters();
     // The finished raster of `key` made into a copy now; none when it has not finished.
@@ -139,6 +144,9 @@ class SdlRenderer : public DrawContext {
     // The software renderer, whose textures are pixels in memory.
     bool drawsInMemory_ = false;
     std::vector<RasterJob> preparedJobs_;
+    // Jobs for later frames waiting for the software renderer's target textures, which only this
+    // thread can make.
+    std::deque<RasterJob> awaitingTargets_;
 
     std::mutex jobsMutex_;
     std::condition_variable jobsReady_;
