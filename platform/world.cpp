@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <algorithm>
+#include <functional>
 
 #include "platform/ads.h"
 #include "platform/log.h"
@@ -9,6 +10,16 @@
 
 namespace platform {
 namespace {
+
+// Frees what was removed from the highest address down. The block pool hands out the block freed
+// last first, so what is made next lies side by side in address order; freed in removal order,
+// blocks came back scattered after a few scenes and every walk over them missed the cache.
+template <class T>
+void FreeInAddressOrder(std::vector<std::unique_ptr<T>>& dead) {
+    std::sort(dead.begin(), dead.end(),
+              [](const auto& a, const auto& b) { return std::greater<>{}(a.get(), b.get()); });
+    dead.clear();
+}
 
 World* currentWorld = nullptr;
 long long lookupGeneration = 0;
@@ -46,8 +57,8 @@ World::~World() {
     for (auto* o : std::vector<Object*>(objects_))
         if (o && !o->parent_ && !o->removed_) Remove(*o);
     routines_.clear();
-    deadComponents_.clear();
-    deadObjects_.clear();
+    FreeInAddressOrder(deadComponents_);
+    FreeInAddressOrder(deadObjects_);
     owned_.clear();
     ++lookupGeneration;
     if (currentWorld == this) currentWorld = nullptr;
@@ -228,8 +239,8 @@ void World::RemoveDestroyed() {
         std::erase_if(pendingCreation_, [](const Component* c) { return c->removed_ || c->created_; });
         structureChanged_ = false;
     }
-    deadComponents_.clear();
-    deadObjects_.clear();
+    FreeInAddressOrder(deadComponents_);
+    FreeInAddressOrder(deadObjects_);
 }
 
 // ---- Registration, creation and activation ----------------------------------

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -260,4 +262,22 @@ TEST_F(SceneTest, TypeLookupsFollowEveryChangeBetweenCalls) {
     Object::Destroy(a);
     tw.Step();
     EXPECT_EQ(Object::FindAllOfType<Recorder>().size(), 1u);
+}
+
+// Components made after others were removed lie in address order, whatever order the removed ones
+// went in, so walks over the next scene's components stay close in memory.
+TEST_F(SceneTest, ComponentsMadeAfterARemovalLieInAddressOrder) {
+    std::vector<Ref<Object>> made;
+    for (int i = 0; i < 64; ++i) {
+        made.push_back(Object::Create("Made"));
+        made.back()->AddComponent<Recorder>("made");
+    }
+    for (int i = 0; i < 64; ++i)
+        Object::Destroy(made[static_cast<size_t>(i * 37 % 64)]);
+    tw.Step();
+    std::vector<std::uintptr_t> again;
+    for (int i = 0; i < 64; ++i)
+        again.push_back(
+            reinterpret_cast<std::uintptr_t>(Object::Create("Again")->AddComponent<Recorder>("again").Get()));
+    EXPECT_TRUE(std::is_sorted(again.begin(), again.end()));
 }
