@@ -69,9 +69,9 @@ SDL_Rect ClipRect(Rect rect, float height, const SDL_Rect* enclosing) {
     const int bottom = math::SaturatingInt(std::ceil(height - rect.y));
     SDL_Rect clip{left, top, std::max(0, math::SaturatingSub(right, left)),
                   std::max(0, math::SaturatingSub(bottom, top))};
-    SDL_Rect both{0, 0, 0, 0};
-    if (enclosing && !SDL_IntersectRect(&clip, enclosing, &both)) return {0, 0, 0, 0};
-    return enclosing ? both : clip;
+    if (!enclosing) return clip;
+    SDL_Rect both;
+    return SDL_IntersectRect(&clip, enclosing, &both) ? both : SDL_Rect{0, 0, 0, 0};
 }
 
 std::optional<TextRaster> TextRasterFor(std::string_view validText, const TextStyle& style, Rect box) {

@@ -67,6 +67,7 @@ class SdlRenderer : public DrawContext {
         // On the software renderer the raster is the locked pixels of this texture, which becomes
         // the copy: no second image is held while it is made or uploaded.
         SDL_Texture* target = nullptr;
+        // Every pixel of the finished raster is opaque.
         bool opaque = false;
     };
     struct TextCopy {
