@@ -67,20 +67,27 @@ class Transform {
     explicit Transform(Object* owner) : owner_(owner) {}
     // Setting the value a placement already has keeps the cached world matrices.
     template <class V>
-    static void Change(V& field, V value) {
-        if (!(field == value)) ++generation_;
+    void Change(V& field, V value) {
+        if (!(field == value)) localVersion_ = ++versions_;
         field = value;
     }
+    // The world matrix, made again only when this placement or the parent's matrix (a new parent's
+    // included) changed since it was made.
+    const Matrix& CachedWorld() const;
+
     Object* owner_;
     Vec3 localPosition_;
     float localRotationZ_ = 0;
     Vec3 localScale_{1, 1, 1};
-    // Changes whenever any transform's local placement changes; world matrices are kept until then
-    // (or until the hierarchy changes).
-    static inline long long generation_ = 0;
+    // Numbers every change of a local placement and every world matrix made, never reused, so a
+    // matrix can tell whether the parent's matrix it was made from is still the parent's.
+    static inline unsigned long long versions_ = 0;
+    unsigned long long localVersion_ = 0;
     mutable Matrix cachedWorld_;
-    mutable long long cachedWorldGeneration_ = -1;
-    mutable long long cachedWorldHierarchy_ = -1;
+    // 0 while no matrix has been made.
+    mutable unsigned long long worldVersion_ = 0;
+    mutable unsigned long long madeFromLocal_ = 0;
+    mutable unsigned long long madeFromParentWorld_ = 0;
 };
 
 // Base of every component. Steps are called by the frame loop; see World for their order.

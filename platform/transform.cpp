@@ -59,19 +59,26 @@ Transform::Matrix Transform::LocalMatrix() const {
     return r;
 }
 
-Transform::Matrix Transform::WorldMatrix() const {
-    const long long hierarchy = HierarchyGeneration();
-    if (cachedWorldGeneration_ == generation_ && cachedWorldHierarchy_ == hierarchy) return cachedWorld_;
-    cachedWorld_ =
-        owner_->parent_ ? owner_->parent_->transform_.WorldMatrix() * LocalMatrix() : LocalMatrix();
-    cachedWorldGeneration_ = generation_;
-    cachedWorldHierarchy_ = hierarchy;
+const Transform::Matrix& Transform::CachedWorld() const {
+    const Object* parent = owner_->parent_;
+    const Matrix* parentWorld = parent ? &parent->transform_.CachedWorld() : nullptr;
+    const unsigned long long parentVersion = parent ? parent->transform_.worldVersion_ : 0;
+    if (worldVersion_ == 0 || madeFromLocal_ != localVersion_ || madeFromParentWorld_ != parentVersion) {
+        cachedWorld_ = parentWorld ? *parentWorld * LocalMatrix() : LocalMatrix();
+        worldVersion_ = ++versions_;
+        madeFromLocal_ = localVersion_;
+        madeFromParentWorld_ = parentVersion;
+    }
     return cachedWorld_;
+}
+
+Transform::Matrix Transform::WorldMatrix() const {
+    return CachedWorld();
 }
 
 Vec3 Transform::position() const {
     if (!owner_->parent_) return localPosition_;
-    return owner_->parent_->transform_.WorldMatrix().Apply(localPosition_);
+    return owner_->parent_->transform_.CachedWorld().Apply(localPosition_);
 }
 
 void Transform::SetPosition(Vec3 world) {

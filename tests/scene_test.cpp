@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,61 @@ TEST_F(SceneTest, ReparentingKeepsWorldOrLocalPlacement) {
     EXPECT_NEAR(pos.x, 10, 1e-5);
     EXPECT_NEAR(pos.y, 2, 1e-5);
     EXPECT_EQ(keepLocal->transform().localPosition(), (Vec3{1, 0, 0}));
+}
+
+// The world matrix made from the local ones up the hierarchy, without any cache.
+Transform::Matrix UncachedWorld(const Object& o) {
+    const Transform::Matrix local = o.transform().LocalMatrix();
+    return o.parent() ? UncachedWorld(*o.parent()) * local : local;
+}
+
+TEST_F(SceneTest, CachedWorldPlacementsFollowEveryChangeUpTheHierarchy) {
+    auto top = Object::Create("top"), middle = Object::Create("middle"), other = Object::Create("other");
+    auto leaf = Object::Create("leaf");
+    middle->SetParent(top, false);
+    leaf->SetParent(middle, false);
+    leaf->transform().SetLocalPosition({1, 2, 0});
+    other->transform().SetLocalPosition({-4, 0, 0});
+    const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+        {"grandparent moved",
+         [&] {
+             top->transform().SetLocalPosition({3, 0, 0});
+         }},
+        {"parent turned", [&] { middle->transform().SetLocalRotationZ(90); }},
+        {"grandparent scaled",
+         [&] {
+             top->transform().SetLocalScale({2, 2, 1});
+         }},
+        {"moved under another", [&] { leaf->SetParent(other, false); }},
+        {"old parent changed while away",
+         [&] {
+             middle->transform().SetLocalPosition({0, 5, 0});
+         }},
+        {"moved back", [&] { leaf->SetParent(middle, false); }},
+        {"parent removed",
+         [&] {
+             leaf->SetParent(other, false);
+             Object::Destroy(middle);
+             tw.Step();
+         }},
+        {"a new parent made in its place",
+         [&] {
+             auto again = Object::Create("again");
+             again->transform().SetLocalPosition({7, 7, 0});
+             leaf->SetParent(again, false);
+         }},
+        {"own placement",
+         [&] {
+             leaf->transform().SetLocalPosition({0, -1, 0});
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        const Vec3 cached = leaf->transform().TransformPoint({1, 1, 0});
+        const Vec3 expected = UncachedWorld(*leaf).Apply({1, 1, 0});
+        EXPECT_NEAR(cached.x, expected.x, 1e-4) << what;
+        EXPECT_NEAR(cached.y, expected.y, 1e-4) << what;
+    }
 }
 
 TEST_F(SceneTest, DelayedInvocationsFireInScaledTimeAndDropWithTheirObject) {
