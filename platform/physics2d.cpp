@@ -37,8 +37,10 @@ float SqrDistanceToSegment(Vec2 p, Vec2 a, Vec2 b) {
 
 std::vector<Ref<BoxCollider2D>> Query(const std::function<bool(const BoxCollider2D&)>& hit) {
     std::vector<Ref<BoxCollider2D>> out;
-    for (auto& collider : Object::FindAllOfType<BoxCollider2D>())
-        if (collider->enabled() && hit(*collider)) out.push_back(collider);
+    ForEachActiveOfType<BoxCollider2D>([&](BoxCollider2D& collider) {
+        if (collider.enabled() && hit(collider)) out.push_back(collider.SelfRef(&collider));
+        return true;
+    });
     return out;
 }
 

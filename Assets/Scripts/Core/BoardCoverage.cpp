@@ -42,17 +42,26 @@ void ApplyCoverage(const std::vector<std::shared_ptr<TileData>>& tiles) {
 
     // Two positions less than 1.0 apart on an axis lie in the same or in neighbouring unit cells, so
     // the tiles of one cell share the 3 x 3 cells around it; in the sorted list, cells (x, cy - 1) to
-    // (x, cy + 1) form one run per column x.
+    // (x, cy + 1) form one run per column x. The cells are visited in order, so each run's ends only
+    // move forward.
     using Iter = std::vector<Entry>::const_iterator;
     std::pair<Iter, Iter> runs[3];
+    for (auto& run : runs)
+        run = {cells.cbegin(), cells.cbegin()};
+    const auto advanceWhile = [&](Iter& it, auto before) {
+        while (it != cells.cend() && before(*it))
+            ++it;
+    };
     for (auto group = cells.cbegin(); group != cells.cend();) {
-        const auto groupEnd = std::upper_bound(group, cells.cend(), *group, CellLess);
+        auto groupEnd = group;
+        advanceWhile(groupEnd, [&](const Entry& e) { return !CellLess(*group, e); });
         for (int dx = -1; dx <= 1; ++dx) {
-            const std::int64_t x = group->cx + dx;
-            const auto begin =
-                std::lower_bound(cells.cbegin(), cells.cend(), Entry{x, group->cy - 1, 0, 0, 0, 0}, CellLess);
-            runs[dx + 1] = {
-                begin, std::upper_bound(begin, cells.cend(), Entry{x, group->cy + 1, 0, 0, 0, 0}, CellLess)};
+            const Entry first{group->cx + dx, group->cy - 1, 0, 0, 0, 0};
+            const Entry last{group->cx + dx, group->cy + 1, 0, 0, 0, 0};
+            auto& [begin, end] = runs[dx + 1];
+            advanceWhile(begin, [&](const Entry& e) { return CellLess(e, first); });
+            if (end < begin) end = begin;
+            advanceWhile(end, [&](const Entry& e) { return !CellLess(last, e); });
         }
         for (auto a = group; a != groupEnd; ++a) {
             int count = 0;

@@ -41,8 +41,10 @@ void GridManager::RemoveTile(const std::shared_ptr<TileData>& tile) {
 
 void GridManager::UpdateBoardState() {
     ApplyCoverage(activeTiles);
-    for (auto& view : platform::Object::FindAllOfType<TileView>())
-        view->UpdateVisualState();
+    platform::ForEachActiveOfType<TileView>([](TileView& view) {
+        view.UpdateVisualState();
+        return true;
+    });
 }
 
 void GridManager::ShuffleBoard() {
