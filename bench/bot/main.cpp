@@ -267,7 +267,7 @@ int TimeLevelsInWindow(const Options& o) {
         if (!builder || !builder->currentLevel) return violations + 1;
         Bot::PlayChecks checks(static_cast<int>(builder->currentLevel->tiles.size()));
         size_t logsSeen = logs.Entries().size();
-        bool over = false;
+        bool over = false, left = false;
         for (int n = 0; n < kFrameLimit && !over; ++n) {
             if (world.gameTime() > kDropInSeconds && n % 2 == 0)
                 if (auto tile = Bot::GreedyPlayer::ChooseMove())
@@ -277,7 +277,10 @@ int TimeLevelsInWindow(const Options& o) {
             world.Frame();
             const double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            if (world.activeScene().handle != scene) break;
+            if (world.activeScene().handle != scene) {
+                left = true;
+                break;
+            }
             ++frames;
             if (ms > kSlowFrameMs) ++slowFrames;
             if (ms > slowestMs) slowestMs = ms, slowestLevel = level;
@@ -289,6 +292,10 @@ int TimeLevelsInWindow(const Options& o) {
             for (; logsSeen < entries.size(); ++logsSeen)
                 over = over || entries[logsSeen].text == "GAME CLEARED! You Win!" ||
                        entries[logsSeen].text.starts_with("GAME OVER!");
+        }
+        if (!over && !left) {
+            ++violations;
+            std::fprintf(stderr, "level %d: no end after %d frames\n", level, kFrameLimit);
         }
     }
     std::printf(
