@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace platform {
@@ -74,29 +75,23 @@ int NestingDepth(std::string_view text) {
 
 }  // namespace
 
-void AppendJsonFloat(std::string& out, float value) {
+char* WriteJsonFloat(char* out, float value) {
     if (!std::isfinite(value)) {
-        out += "null";
-        return;
+        std::memcpy(out, "null", 4);
+        return out + 4;
     }
     // Whole and half numbers, nearly all the board's, need no search for their shortest digits: the
     // library writes them as the whole part and ".0" or ".5".
     constexpr float kHalvesBelow = 1 << 20;
     if (const float twice = 2 * value; std::fabs(value) < kHalvesBelow && twice == std::trunc(twice)) {
         const auto halves = static_cast<std::uint32_t>(std::fabs(twice));
-        char buffer[16];
-        char* end = buffer;
-        if (std::signbit(value)) *end++ = '-';
-        end = std::to_chars(end, buffer + sizeof buffer, halves / 2).ptr;
-        out.append(buffer, end);
-        out += halves % 2 ? ".5" : ".0";
-        return;
+        if (std::signbit(value)) *out++ = '-';
+        out = std::to_chars(out, out + kJsonFloatChars, halves / 2).ptr;
+        std::memcpy(out, halves % 2 ? ".5" : ".0", 2);
+        return out + 2;
     }
     // The number formatting of the library's own writer, so the text matches WriteJson's.
-    char buffer[64];
-    const char* end =
-        nlohmann::detail::to_chars(buffer, buffer + sizeof buffer, ShortestFloatAsDouble(value));
-    out.append(buffer, static_cast<std::size_t>(end - buffer));
+    return nlohmann::detail::to_chars(out, out + kJsonFloatChars, ShortestFloatAsDouble(value));
 }
 
 std::string WriteJson(Json value) {

@@ -24,9 +24,12 @@ constexpr int kMaxJsonDepth = 64;
 // become null and invalid UTF-8 in strings is replaced by U+FFFD.
 std::string WriteJson(Json value);
 
-// Appends a 32-bit float exactly as WriteJson writes a number holding it (null when not finite),
-// for writers that produce JSON text without building a tree.
-void AppendJsonFloat(std::string& out, float value);
+// Room that WriteJsonFloat needs.
+constexpr std::size_t kJsonFloatChars = 64;
+// Writes a 32-bit float exactly as WriteJson writes a number holding it (null when not finite), for
+// writers that produce JSON text without building a tree. `out` has room for kJsonFloatChars; returns
+// the end of what was written.
+char* WriteJsonFloat(char* out, float value);
 
 // Never throws. Returns nothing for syntax errors, empty or over-long text and too deep nesting.
 std::optional<Json> ParseJson(std::string_view text);
