@@ -93,11 +93,11 @@ void GameStateManager::OnCreate() {
 
 void GameStateManager::SaveGame() {
     if (savesHeld_) return;
-    SaveData data;
-    if (auto grid = platform::Object::FindFirstOfType<GridManager>())
-        data.remainingBoardTiles = grid->GetActiveTiles();
-    data.trayTiles = TrayTilesInOrder();
-    platform::Prefs::SetString(SAVE_KEY, data.ToJsonText());
+    // Written from the grid's own list: a copy would cost a reference count per tile.
+    static const TileList kNoTiles;
+    const auto grid = platform::Object::FindFirstOfType<GridManager>();
+    const TileList& board = grid ? grid->GetActiveTiles() : kNoTiles;
+    platform::Prefs::SetString(SAVE_KEY, SnapshotWriter::Write(board, TrayTilesInOrder()));
     platform::Prefs::SetInt(SAVE_LEVEL_KEY, LevelProgress::CurrentLevel());
     platform::Prefs::SaveInBackground(ReportSave);
 }
