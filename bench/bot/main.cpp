@@ -267,9 +267,11 @@ int TimeLevelsInWindow(const Options& o) {
         if (!builder || !builder->currentLevel) return violations + 1;
         Bot::PlayChecks checks(static_cast<int>(builder->currentLevel->tiles.size()));
         size_t logsSeen = logs.Entries().size();
+        // Tiles dropping in pass under the top bar's buttons; a click on one there would press them.
+        const double playFrom = world.gameTime() + kDropInSeconds;
         bool over = false, left = false;
         for (int n = 0; n < kFrameLimit && !over; ++n) {
-            if (world.gameTime() > kDropInSeconds && n % 2 == 0)
+            if (world.gameTime() > playFrom && n % 2 == 0)
                 if (auto tile = Bot::GreedyPlayer::ChooseMove())
                     if (auto point = Bot::GreedyPlayer::ScreenPointOf(*tile)) PushClick(*point);
             const int scene = world.activeScene().handle;
