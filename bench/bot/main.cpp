@@ -245,7 +245,7 @@ int PlayInWindow(const Options& o) {
 
 // Plays levels first..last one after another in a 540 x 960 window, clicking through the window
 // system, and times every frame. Frames that load a scene are left out; prints how many of the
-// others took longer than 33 ms and the slowest. Returns the violations found.
+// others took longer than 33 ms (each on stderr) and the slowest. Returns the violations found.
 int TimeLevelsInWindow(const Options& o) {
     constexpr double kSlowFrameMs = 33;
     const int first = o.firstLevel, last = o.lastLevel;
@@ -284,7 +284,10 @@ int TimeLevelsInWindow(const Options& o) {
                 break;
             }
             ++frames;
-            if (ms > kSlowFrameMs) ++slowFrames;
+            if (ms > kSlowFrameMs) {
+                ++slowFrames;
+                std::fprintf(stderr, "level %d frame %d: %.1f ms\n", level, n, ms);
+            }
             if (ms > slowestMs) slowestMs = ms, slowestLevel = level;
             for (auto& line : checks.Check()) {
                 ++violations;
