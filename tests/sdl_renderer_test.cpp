@@ -207,3 +207,33 @@ TEST_F(SdlRendererDrawTest, AnImageGrowingThroughAnOctaveHasTwoRasters) {
     EXPECT_EQ(Texture::RasterizationCount() - before, 2);
     EXPECT_EQ(screen.drawer().cachedCopies(), 2u);
 }
+
+// A tint that holds is multiplied into a copy of the image, which draws as the tinted image did; a
+// new tint shows at once, and the tinted copy goes when the tint does.
+TEST_F(SdlRendererDrawTest, AHeldTintIsDrawnFromATintedCopyOfTheSameColour) {
+    auto coin = AddImage("Sprites/UI/coin", {0, 0, 0}, 1);
+    screen.Render();
+    const Rgb plain = screen.PixelAt(kWidth / 2, kHeight / 2);
+    const size_t copies = screen.drawer().cachedCopies();
+    for (const Color tint : {Color{0.5f, 0.5f, 0.5f, 1}, Color{1, 0.25f, 0.5f, 1}}) {
+        SCOPED_TRACE(tint.g);
+        coin->SetColor(tint);
+        screen.Render();
+        const Rgb modulated = screen.PixelAt(kWidth / 2, kHeight / 2);
+        EXPECT_NEAR(modulated.r, plain.r * tint.r, 2);
+        EXPECT_NEAR(modulated.g, plain.g * tint.g, 2);
+        EXPECT_NEAR(modulated.b, plain.b * tint.b, 2);
+        screen.Render();
+        screen.Render();
+        EXPECT_EQ(screen.drawer().cachedCopies(), copies + 1);
+        const Rgb multiplied = screen.PixelAt(kWidth / 2, kHeight / 2);
+        EXPECT_NEAR(multiplied.r, modulated.r, 1);
+        EXPECT_NEAR(multiplied.g, modulated.g, 1);
+        EXPECT_NEAR(multiplied.b, modulated.b, 1);
+    }
+    coin->SetColor(Color::White());
+    screen.Render();
+    screen.Render();
+    EXPECT_EQ(screen.drawer().cachedCopies(), copies);
+    EXPECT_EQ(screen.PixelAt(kWidth / 2, kHeight / 2), plain);
+}

@@ -88,7 +88,7 @@ SdlRenderer::~SdlRenderer() {
     for (auto& job : finishedJobs_)
         Release(job);
     for (auto& [key, copy] : textures_)
-        SDL_DestroyTexture(copy.gpu);
+        Free(copy);
     for (auto& [key, copy] : texts_)
         SDL_DestroyTexture(copy.gpu);
     for (auto& [key, font] : fonts_)
@@ -225,8 +225,9 @@ void SdlRenderer::Release(RasterJob& job) {
 
 SdlRenderer::GpuCopy* SdlRenderer::Install(const Texture& texture, int level, RasterJob* job) {
     GpuCopy& copy = textures_[{&texture, level}];
-    SDL_DestroyTexture(copy.gpu);
-    copy = GpuCopy{texture.weak_from_this()};
+    Free(copy);
+    copy = GpuCopy{};
+    copy.texture = texture.weak_from_this();
     copy.version = texture.version();
     if (job) {
         copy.scale = LevelScale(level);
@@ -249,6 +250,84 @@ SdlRenderer::GpuCopy* SdlRenderer::Install(const Texture& texture, int level, Ra
     SDL_SetTextureBlendMode(copy.gpu, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(copy.gpu, SDL_ScaleModeLinear);
     return &copy;
+}
+
+namespace {
+
+// A copy of a streaming texture with `color` multiplied into its colour channels as SDL's colour
+// mod multiplies them; none when either texture cannot be locked.
+SDL_Texture* MultipliedCopy(SDL_Renderer* renderer, SDL_Texture* source, SDL_Color color) {
+    Uint32 format = 0;
+    int access = 0, width = 0, height = 0;
+    if (SDL_QueryTexture(source, &format, &access, &width, &height) != 0 ||
+        access != SDL_TEXTUREACCESS_STREAMING || SDL_BYTESPERPIXEL(format) != 4)
+        return nullptr;
+    SDL_PixelFormat* channels = SDL_AllocFormat(format);
+    SDL_Texture* copy = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
+    void* from = nullptr;
+    void* to = nullptr;
+    int fromPitch = 0, toPitch = 0;
+    const bool locked = channels && copy && SDL_LockTexture(source, nullptr, &from, &fromPitch) == 0;
+    if (locked && SDL_LockTexture(copy, nullptr, &to, &toPitch) == 0) {
+        const std::pair<int, Uint8> multipliers[] = {
+            {channels->Rshift, color.r}, {channels->Gshift, color.g}, {channels->Bshift, color.b}};
+        for (int y = 0; y < height; ++y) {
+            const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from) + y * fromPitch);
+            auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(to) + y * toPitch);
+            for (int x = 0; x < width; ++x) {
+                Uint32 pixel = in[x] & channels->Amask;
+                for (const auto& [shift, by] : multipliers)
+                    pixel |= (((in[x] >> shift) & 0xff) * by / 255) << shift;
+                out[x] = pixel;
+            }
+        }
+        SDL_UnlockTexture(copy);
+    } else if (copy) {
+        SDL_DestroyTexture(std::exchange(copy, nullptr));
+    }
+    if (locked) SDL_UnlockTexture(source);
+    SDL_FreeFormat(channels);
+    return copy;
+}
+
+}  // namespace
+
+SDL_Texture* SdlRenderer::TintedFor(const GpuCopy& copy, SDL_Color color) {
+    const Uint32 rgb = Uint32{color.r} << 16 | Uint32{color.g} << 8 | color.b;
+    if (!drawsInMemory_ || !copy.fromRaster || rgb == 0xffffff) return nullptr;
+    TintedCopy& tinted = copy.tinted;
+    if (tinted.gpu && tinted.rgb == rgb) {
+        tinted.lastFrame = frame_;
+        return tinted.gpu;
+    }
+    const bool held = tinted.seenRgb == rgb && tinted.seenFrame == frame_ - 1;
+    // A tinted copy still drawn keeps its place; this tint is drawn through the colour mod.
+    const bool replaceable = !tinted.gpu || tinted.lastFrame < frame_ - 1;
+    if (!held || !replaceable) {
+        if (tinted.seenRgb != rgb || tinted.seenFrame < frame_ - 1)
+            tinted.seenRgb = rgb, tinted.seenFrame = frame_;
+        return nullptr;
+    }
+    SDL_Texture* made = MultipliedCopy(renderer_, copy.gpu, color);
+    if (!made) return nullptr;
+    SDL_DestroyTexture(tinted.gpu);
+    tinted.gpu = made;
+    tinted.rgb = rgb;
+    tinted.lastFrame = frame_;
+    SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
+    return made;
+}
+
+void SdlRenderer::Free(GpuCopy& copy) {
+    SDL_DestroyTexture(copy.gpu);
+    SDL_DestroyTexture(copy.tinted.gpu);
+    copy.gpu = copy.tinted.gpu = nullptr;
+}
+
+size_t SdlRenderer::cachedCopies() const {
+    return textures_.size() + texts_.size() +
+           std::count_if(textures_.begin(), textures_.end(),
+                         [](const auto& item) { return item.second.tinted.gpu; });
 }
 
 const SdlRenderer::GpuCopy* SdlRenderer::Upload(const Texture& texture, int level) {
@@ -500,31 +579,35 @@ void SdlRenderer::DrawTexture(const Texture& texture, Rect source, const Quad& q
                        math::RoundHalfEvenToInt(source.width * s),
                        math::RoundHalfEvenToInt(source.height * s)};
     const SDL_Color color{ChannelByte(tint.r), ChannelByte(tint.g), ChannelByte(tint.b), ChannelByte(tint.a)};
-    SDL_SetTextureColorMod(copy->gpu, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(copy->gpu, color.a);
+    SDL_Texture* gpu = TintedFor(*copy, color);
+    if (!gpu) {
+        gpu = copy->gpu;
+        SDL_SetTextureColorMod(gpu, color.r, color.g, color.b);
+    }
+    SDL_SetTextureAlphaMod(gpu, color.a);
     // Blending an opaque image changes no pixel and costs the software renderer most of a copy.
     const bool blend = !copy->opaque || color.a < 255 || place->shape == TexturePlacement::Shape::Quad;
-    SDL_SetTextureBlendMode(copy->gpu, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetTextureBlendMode(gpu, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     switch (place->shape) {
         case TexturePlacement::Shape::Upright:
-            SDL_RenderCopyF(renderer_, copy->gpu, &src, &place->rect);
+            SDL_RenderCopyF(renderer_, gpu, &src, &place->rect);
             return;
         case TexturePlacement::Shape::Turned:
-            SDL_RenderCopyExF(renderer_, copy->gpu, &src, &place->rect, place->angle, nullptr,
+            SDL_RenderCopyExF(renderer_, gpu, &src, &place->rect, place->angle, nullptr,
                               place->mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
             return;
         case TexturePlacement::Shape::Quad:
             break;
     }
     int w = 1, h = 1;
-    SDL_QueryTexture(copy->gpu, nullptr, nullptr, &w, &h);
+    SDL_QueryTexture(gpu, nullptr, nullptr, &w, &h);
     const float u0 = static_cast<float>(src.x) / w, u1 = static_cast<float>(src.x + src.w) / w;
     const float v0 = static_cast<float>(src.y) / h, v1 = static_cast<float>(src.y + src.h) / h;
     const auto& p = place->corners;
     const SDL_Vertex vertices[4] = {
         {p[0], color, {u0, v1}}, {p[1], color, {u1, v1}}, {p[2], color, {u1, v0}}, {p[3], color, {u0, v0}}};
     const int indices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_, copy->gpu, vertices, 4, indices, 6);
+    SDL_RenderGeometry(renderer_, gpu, vertices, 4, indices, 6);
 }
 
 void SdlRenderer::FillRect(Rect rect, Color color) {
@@ -609,11 +692,17 @@ void SdlRenderer::PopClip() {
 }
 
 void SdlRenderer::EndFrame() {
-    std::erase_if(textures_, [](auto& item) {
-        if (!item.second.texture.expired()) return false;
-        SDL_DestroyTexture(item.second.gpu);
-        return true;
-    });
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        GpuCopy& copy = it->second;
+        if (copy.tinted.gpu && copy.tinted.lastFrame < frame_ - 1)
+            SDL_DestroyTexture(std::exchange(copy.tinted.gpu, nullptr));
+        if (!copy.texture.expired()) {
+            ++it;
+            continue;
+        }
+        Free(copy);
+        it = textures_.erase(it);
+    }
     std::erase_if(ladders_, [](auto& item) { return item.second.texture.expired(); });
     std::erase_if(texts_, [this](auto& item) {
         if (item.second.lastFrame >= frame_ - 1) return false;

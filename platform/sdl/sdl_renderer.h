@@ -45,10 +45,20 @@ class SdlRenderer : public DrawContext {
 
     // Frees copies of textures that no longer exist and text not drawn since the last call.
     void EndFrame();
-    // Cached GPU copies of textures and of rendered text.
-    size_t cachedCopies() const { return textures_.size() + texts_.size(); }
+    // Cached GPU copies of textures, tinted or not, and of rendered text.
+    size_t cachedCopies() const;
 
   private:
+    // A copy's pixels with a colour tint multiplied in, for the software renderer: SDL draws a
+    // texture with a colour mod through its slowest blending path, multiplying every pixel.
+    struct TintedCopy {
+        SDL_Texture* gpu = nullptr;
+        Uint32 rgb = 0;
+        long long lastFrame = 0;
+        // The last tint drawn from the copy through the colour mod, and the frame it was drawn in.
+        Uint32 seenRgb = 0;
+        long long seenFrame = 0;
+    };
     struct GpuCopy {
         std::weak_ptr<const Texture> texture;
         SDL_Texture* gpu = nullptr;
@@ -58,6 +68,7 @@ class SdlRenderer : public DrawContext {
         bool fromRaster = false;
         // Every pixel is opaque: drawn upright and untranslucent, it needs no blending.
         bool opaque = false;
+        mutable TintedCopy tinted;
     };
     using CopyKey = std::pair<const Texture*, int>;
     struct RasterJob {
@@ -82,6 +93,11 @@ class SdlRenderer : public DrawContext {
     // a worker rasterises `level`; else a copy made now, from a finished raster when there is one.
     const GpuCopy* CopyFor(const Texture& texture, int level);
     const GpuCopy* Current(const Texture& texture, int level) const;
+    // The copy with `color` multiplied in, made once the tint has held from the last frame (a tint
+    // that changes every frame, as in a fade, is drawn through the colour mod); none before then, off
+    // the software renderer, or for a copy of pixels that can be edited.
+    SDL_Texture* TintedFor(const GpuCopy& copy, SDL_Color color);
+    static void Free(GpuCopy& copy);
     const GpuCopy* Nearest(const Texture& texture, int level) const;
     // A copy made from a finished raster, or from the texture's pixels without one.
     GpuCopy* Install(const Texture& texture, int level, RasterJob* job);
