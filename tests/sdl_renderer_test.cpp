@@ -209,31 +209,45 @@ TEST_F(SdlRendererDrawTest, AnImageGrowingThroughAnOctaveHasTwoRasters) {
 }
 
 // A tint that holds is multiplied into a copy of the image, which draws as the tinted image did; a
-// new tint shows at once, and the tinted copy goes when the tint does.
+// new tint shows at once, and the tinted copy goes when the tint does. A skewed image, whose corners
+// carry the tint, is tinted once.
 TEST_F(SdlRendererDrawTest, AHeldTintIsDrawnFromATintedCopyOfTheSameColour) {
-    auto coin = AddImage("Sprites/UI/coin", {0, 0, 0}, 1);
-    screen.Render();
-    const Rgb plain = screen.PixelAt(kWidth / 2, kHeight / 2);
-    const size_t copies = screen.drawer().cachedCopies();
-    for (const Color tint : {Color{0.5f, 0.5f, 0.5f, 1}, Color{1, 0.25f, 0.5f, 1}}) {
-        SCOPED_TRACE(tint.g);
-        coin->SetColor(tint);
-        screen.Render();
-        const Rgb modulated = screen.PixelAt(kWidth / 2, kHeight / 2);
-        EXPECT_NEAR(modulated.r, plain.r * tint.r, 2);
-        EXPECT_NEAR(modulated.g, plain.g * tint.g, 2);
-        EXPECT_NEAR(modulated.b, plain.b * tint.b, 2);
-        screen.Render();
-        screen.Render();
-        EXPECT_EQ(screen.drawer().cachedCopies(), copies + 1);
-        const Rgb multiplied = screen.PixelAt(kWidth / 2, kHeight / 2);
-        EXPECT_NEAR(multiplied.r, modulated.r, 1);
-        EXPECT_NEAR(multiplied.g, modulated.g, 1);
-        EXPECT_NEAR(multiplied.b, modulated.b, 1);
+    for (const bool skewed : {false, true}) {
+        SCOPED_TRACE(skewed);
+        SoftwareScreen fresh{kWidth, kHeight};
+        auto coin = AddImage("Sprites/UI/coin", {0, 0, 0}, 1);
+        auto skew = Object::Create("Skew");
+        if (skewed) {
+            skew->transform().SetLocalScale({1.2f, 0.8f, 1});
+            coin->object().transform().SetLocalRotationZ(30);
+            coin->object().SetParent(skew, false);
+        }
+        fresh.Render();
+        const Rgb plain = fresh.PixelAt(kWidth / 2, kHeight / 2);
+        const size_t copies = fresh.drawer().cachedCopies();
+        for (const Color tint : {Color{0.5f, 0.5f, 0.5f, 1}, Color{1, 0.25f, 0.5f, 1}}) {
+            SCOPED_TRACE(tint.g);
+            coin->SetColor(tint);
+            fresh.Render();
+            const Rgb modulated = fresh.PixelAt(kWidth / 2, kHeight / 2);
+            EXPECT_NEAR(modulated.r, plain.r * tint.r, 2);
+            EXPECT_NEAR(modulated.g, plain.g * tint.g, 2);
+            EXPECT_NEAR(modulated.b, plain.b * tint.b, 2);
+            fresh.Render();
+            fresh.Render();
+            EXPECT_EQ(fresh.drawer().cachedCopies(), copies + (skewed ? 0 : 1));
+            const Rgb multiplied = fresh.PixelAt(kWidth / 2, kHeight / 2);
+            EXPECT_NEAR(multiplied.r, modulated.r, 1);
+            EXPECT_NEAR(multiplied.g, modulated.g, 1);
+            EXPECT_NEAR(multiplied.b, modulated.b, 1);
+        }
+        coin->SetColor(Color::White());
+        fresh.Render();
+        fresh.Render();
+        EXPECT_EQ(fresh.drawer().cachedCopies(), copies);
+        EXPECT_EQ(fresh.PixelAt(kWidth / 2, kHeight / 2), plain);
+        Object::Destroy(skew);
+        Object::Destroy(coin->objectRef());
+        tw.Step();
     }
-    coin->SetColor(Color::White());
-    screen.Render();
-    screen.Render();
-    EXPECT_EQ(screen.drawer().cachedCopies(), copies);
-    EXPECT_EQ(screen.PixelAt(kWidth / 2, kHeight / 2), plain);
 }

@@ -579,7 +579,8 @@ void SdlRenderer::DrawTexture(const Texture& texture, Rect source, const Quad& q
                        math::RoundHalfEvenToInt(source.width * s),
                        math::RoundHalfEvenToInt(source.height * s)};
     const SDL_Color color{ChannelByte(tint.r), ChannelByte(tint.g), ChannelByte(tint.b), ChannelByte(tint.a)};
-    SDL_Texture* gpu = TintedFor(*copy, color);
+    // A quad's vertices carry the tint themselves.
+    SDL_Texture* gpu = place->shape == TexturePlacement::Shape::Quad ? nullptr : TintedFor(*copy, color);
     if (!gpu) {
         gpu = copy->gpu;
         SDL_SetTextureColorMod(gpu, color.r, color.g, color.b);

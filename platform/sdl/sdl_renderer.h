@@ -26,7 +26,9 @@ namespace platform::sdl {
 // is rasterised on a worker thread and drawn from its nearest copy meanwhile, so a draw never waits
 // for a raster it can do without; images named for preparation are rasterised in the background
 // after the frame that named them, and their copies made a few per frame. Such rasters for later
-// frames run on two workers at most, leaving the other cores to the frames meanwhile.
+// frames run on two workers at most, leaving the other cores to the frames meanwhile. On the software
+// renderer, an image drawn with the same colour tint frame after frame is drawn from a copy with the
+// tint multiplied in, while the tint holds.
 class SdlRenderer : public DrawContext {
   public:
     explicit SdlRenderer(SDL_Renderer* renderer);
