@@ -208,14 +208,30 @@ TEST_F(SdlRendererDrawTest, AnImageGrowingThroughAnOctaveHasTwoRasters) {
     EXPECT_EQ(screen.drawer().cachedCopies(), 2u);
 }
 
-// A tint that holds is multiplied into a copy of the image, which draws as the tinted image did; a
-// new tint shows at once, and the tinted copy goes when the tint does. A skewed image, whose corners
-// carry the tint, is tinted once.
-TEST_F(SdlRendererDrawTest, AHeldTintIsDrawnFromATintedCopyOfTheSameColour) {
+// An image drawn at one size and tint in frames running is drawn from a copy at that size and tint,
+// which looks as SDL's stretch and colour mod of its raster did; a new tint shows at once, and the
+// copy goes when the look does. A skewed image, whose corners carry the tint, is drawn as before.
+TEST_F(SdlRendererDrawTest, AHeldLookIsDrawnFromACopyThatLooksTheSame) {
+    // Samples across the coin, which spans about 48 pixels around the middle of the screen.
+    const auto samples = [](const SoftwareScreen& screen) {
+        std::vector<Rgb> pixels;
+        for (int y = -20; y <= 20; y += 5)
+            for (int x = -20; x <= 20; x += 5)
+                pixels.push_back(screen.PixelAt(kWidth / 2 + x, kHeight / 2 + y));
+        return pixels;
+    };
+    const auto expectNear = [](const std::vector<Rgb>& a, const std::vector<Rgb>& b) {
+        for (size_t i = 0; i < a.size(); ++i) {
+            EXPECT_NEAR(a[i].r, b[i].r, 1) << i;
+            EXPECT_NEAR(a[i].g, b[i].g, 1) << i;
+            EXPECT_NEAR(a[i].b, b[i].b, 1) << i;
+        }
+    };
     for (const bool skewed : {false, true}) {
         SCOPED_TRACE(skewed);
         SoftwareScreen fresh{kWidth, kHeight};
-        auto coin = AddImage("Sprites/UI/coin", {0, 0, 0}, 1);
+        // Between two raster sizes: drawn stretched.
+        auto coin = AddImage("Sprites/UI/coin", {0, 0, 0}, 0.9f);
         auto skew = Object::Create("Skew");
         if (skewed) {
             skew->transform().SetLocalScale({1.2f, 0.8f, 1});
@@ -223,29 +239,34 @@ TEST_F(SdlRendererDrawTest, AHeldTintIsDrawnFromATintedCopyOfTheSameColour) {
             coin->object().SetParent(skew, false);
         }
         fresh.Render();
-        const Rgb plain = fresh.PixelAt(kWidth / 2, kHeight / 2);
-        const size_t copies = fresh.drawer().cachedCopies();
+        const std::vector<Rgb> plain = samples(fresh);
+        fresh.Render();
+        fresh.Render();
+        expectNear(samples(fresh), plain);
+        EXPECT_EQ(fresh.drawer().drawnCopies(), skewed ? 0u : 1u);
         for (const Color tint : {Color{0.5f, 0.5f, 0.5f, 1}, Color{1, 0.25f, 0.5f, 1}}) {
             SCOPED_TRACE(tint.g);
             coin->SetColor(tint);
             fresh.Render();
-            const Rgb modulated = fresh.PixelAt(kWidth / 2, kHeight / 2);
-            EXPECT_NEAR(modulated.r, plain.r * tint.r, 2);
-            EXPECT_NEAR(modulated.g, plain.g * tint.g, 2);
-            EXPECT_NEAR(modulated.b, plain.b * tint.b, 2);
+            const std::vector<Rgb> modulated = samples(fresh);
+            const Rgb middle = plain[plain.size() / 2], tinted = modulated[plain.size() / 2];
+            EXPECT_NEAR(tinted.r, middle.r * tint.r, 2);
+            EXPECT_NEAR(tinted.g, middle.g * tint.g, 2);
+            EXPECT_NEAR(tinted.b, middle.b * tint.b, 2);
             fresh.Render();
             fresh.Render();
-            EXPECT_EQ(fresh.drawer().cachedCopies(), copies + (skewed ? 0 : 1));
-            const Rgb multiplied = fresh.PixelAt(kWidth / 2, kHeight / 2);
-            EXPECT_NEAR(multiplied.r, modulated.r, 1);
-            EXPECT_NEAR(multiplied.g, modulated.g, 1);
-            EXPECT_NEAR(multiplied.b, modulated.b, 1);
+            expectNear(samples(fresh), modulated);
+            EXPECT_EQ(fresh.drawer().drawnCopies(), skewed ? 0u : 1u);
         }
-        coin->SetColor(Color::White());
+        coin->SetColor({1, 1, 1, 0.5f});
         fresh.Render();
         fresh.Render();
-        EXPECT_EQ(fresh.drawer().cachedCopies(), copies);
-        EXPECT_EQ(fresh.PixelAt(kWidth / 2, kHeight / 2), plain);
+        fresh.Render();
+        EXPECT_EQ(fresh.drawer().drawnCopies(), skewed ? 0u : 1u);
+        coin->SetEnabled(false);
+        fresh.Render();
+        fresh.Render();
+        EXPECT_EQ(fresh.drawer().drawnCopies(), 0u);
         Object::Destroy(skew);
         Object::Destroy(coin->objectRef());
         tw.Step();

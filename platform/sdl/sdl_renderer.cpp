@@ -252,82 +252,16 @@ SdlRenderer::GpuCopy* SdlRenderer::Install(const Texture& texture, int level, Ra
     return &copy;
 }
 
-namespace {
-
-// A copy of a streaming texture with `color` multiplied into its colour channels as SDL's colour
-// mod multiplies them; none when either texture cannot be locked.
-SDL_Texture* MultipliedCopy(SDL_Renderer* renderer, SDL_Texture* source, SDL_Color color) {
-    Uint32 format = 0;
-    int access = 0, width = 0, height = 0;
-    if (SDL_QueryTexture(source, &format, &access, &width, &height) != 0 ||
-        access != SDL_TEXTUREACCESS_STREAMING || SDL_BYTESPERPIXEL(format) != 4)
-        return nullptr;
-    SDL_PixelFormat* channels = SDL_AllocFormat(format);
-    SDL_Texture* copy = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
-    void* from = nullptr;
-    void* to = nullptr;
-    int fromPitch = 0, toPitch = 0;
-    const bool locked = channels && copy && SDL_LockTexture(source, nullptr, &from, &fromPitch) == 0;
-    if (locked && SDL_LockTexture(copy, nullptr, &to, &toPitch) == 0) {
-        const std::pair<int, Uint8> multipliers[] = {
-            {channels->Rshift, color.r}, {channels->Gshift, color.g}, {channels->Bshift, color.b}};
-        for (int y = 0; y < height; ++y) {
-            const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from) + y * fromPitch);
-            auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(to) + y * toPitch);
-            for (int x = 0; x < width; ++x) {
-                Uint32 pixel = in[x] & channels->Amask;
-                for (const auto& [shift, by] : multipliers)
-                    pixel |= (((in[x] >> shift) & 0xff) * by / 255) << shift;
-                out[x] = pixel;
-            }
-        }
-        SDL_UnlockTexture(copy);
-    } else if (copy) {
-        SDL_DestroyTexture(std::exchange(copy, nullptr));
-    }
-    if (locked) SDL_UnlockTexture(source);
-    SDL_FreeFormat(channels);
-    return copy;
-}
-
-}  // namespace
-
-SDL_Texture* SdlRenderer::TintedFor(const GpuCopy& copy, SDL_Color color) {
-    const Uint32 rgb = Uint32{color.r} << 16 | Uint32{color.g} << 8 | color.b;
-    if (!drawsInMemory_ || !copy.fromRaster || rgb == 0xffffff) return nullptr;
-    TintedCopy& tinted = copy.tinted;
-    if (tinted.gpu && tinted.rgb == rgb) {
-        tinted.lastFrame = frame_;
-        return tinted.gpu;
-    }
-    const bool held = tinted.seenRgb == rgb && tinted.seenFrame == frame_ - 1;
-    // A tinted copy still drawn keeps its place; this tint is drawn through the colour mod.
-    const bool replaceable = !tinted.gpu || tinted.lastFrame < frame_ - 1;
-    if (!held || !replaceable) {
-        if (tinted.seenRgb != rgb || tinted.seenFrame < frame_ - 1)
-            tinted.seenRgb = rgb, tinted.seenFrame = frame_;
-        return nullptr;
-    }
-    SDL_Texture* made = MultipliedCopy(renderer_, copy.gpu, color);
-    if (!made) return nullptr;
-    SDL_DestroyTexture(tinted.gpu);
-    tinted.gpu = made;
-    tinted.rgb = rgb;
-    tinted.lastFrame = frame_;
-    SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
-    return made;
-}
-
 void SdlRenderer::Free(GpuCopy& copy) {
-    SDL_DestroyTexture(copy.gpu);
-    SDL_DestroyTexture(copy.tinted.gpu);
-    copy.gpu = copy.tinted.gpu = nullptr;
+    SDL_DestroyTexture(std::exchange(copy.gpu, nullptr));
+    copy.drawn = {};
 }
 
-size_t SdlRenderer::cachedCopies() const {
-    return textures_.size() + texts_.size() +
-           std::count_if(textures_.begin(), textures_.end(),
-                         [](const auto& item) { return item.second.tinted.gpu; });
+size_t SdlRenderer::drawnCopies() const {
+    size_t drawn = 0;
+    for (const auto& [key, copy] : textures_)
+        drawn += copy.drawn.size();
+    return drawn;
 }
 
 const SdlRenderer::GpuCopy* SdlRenderer::Upload(const Texture& texture, int level) {
@@ -571,7 +505,8 @@ void SdlRenderer::DrawTexture(const Texture& texture, Rect source, const Quad& q
         return;
     }
     const GpuCopy* copy = CopyFor(texture, level);
-    if (!copy) return;
+    // A transparent draw changes no pixel.
+    if (!copy || ChannelByte(tint.a) == 0) return;
     const float s = copy->scale;
     // Texture pixel rows run top to bottom.
     const float top = static_cast<float>(texture.height()) - source.yMax();
@@ -579,19 +514,24 @@ void SdlRenderer::DrawTexture(const Texture& texture, Rect source, const Quad& q
                        math::RoundHalfEvenToInt(source.width * s),
                        math::RoundHalfEvenToInt(source.height * s)};
     const SDL_Color color{ChannelByte(tint.r), ChannelByte(tint.g), ChannelByte(tint.b), ChannelByte(tint.a)};
-    // A quad's vertices carry the tint themselves.
-    SDL_Texture* gpu = place->shape == TexturePlacement::Shape::Quad ? nullptr : TintedFor(*copy, color);
-    if (!gpu) {
-        gpu = copy->gpu;
-        SDL_SetTextureColorMod(gpu, color.r, color.g, color.b);
+    SDL_Texture* gpu = copy->gpu;
+    SDL_Rect from = src;
+    if (drawsInMemory_ && copy->fromRaster && place->shape == TexturePlacement::Shape::Upright) {
+        const DrawnCopies::Look look{src, static_cast<int>(place->rect.w), static_cast<int>(place->rect.h),
+                                     color};
+        if (SDL_Texture* drawn = copy->drawn.For(renderer_, copy->gpu, look, frame_)) {
+            gpu = drawn;
+            from = {0, 0, look.width, look.height};
+        }
     }
+    if (gpu == copy->gpu) SDL_SetTextureColorMod(gpu, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(gpu, color.a);
     // Blending an opaque image changes no pixel and costs the software renderer most of a copy.
     const bool blend = !copy->opaque || color.a < 255 || place->shape == TexturePlacement::Shape::Quad;
     SDL_SetTextureBlendMode(gpu, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     switch (place->shape) {
         case TexturePlacement::Shape::Upright:
-            SDL_RenderCopyF(renderer_, gpu, &src, &place->rect);
+            SDL_RenderCopyF(renderer_, gpu, &from, &place->rect);
             return;
         case TexturePlacement::Shape::Turned:
             SDL_RenderCopyExF(renderer_, gpu, &src, &place->rect, place->angle, nullptr,
@@ -664,7 +604,7 @@ const SdlRenderer::TextCopy* SdlRenderer::RenderText(const std::string& text, co
 }
 
 void SdlRenderer::DrawText(std::string_view text, const TextStyle& style, Rect box) {
-    if (collecting_ || ClippedAway()) return;
+    if (collecting_ || ClippedAway() || ChannelByte(style.color.a) == 0) return;
     const std::string valid = ValidUtf8(text);
     const auto raster = TextRasterFor(valid, style, box);
     if (!raster) return;
@@ -695,8 +635,7 @@ void SdlRenderer::PopClip() {
 void SdlRenderer::EndFrame() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         GpuCopy& copy = it->second;
-        if (copy.tinted.gpu && copy.tinted.lastFrame < frame_ - 1)
-            SDL_DestroyTexture(std::exchange(copy.tinted.gpu, nullptr));
+        copy.drawn.Trim(frame_);
         if (!copy.texture.expired()) {
             ++it;
             continue;

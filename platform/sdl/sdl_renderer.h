@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/render2d.h"
+#include "platform/sdl/drawn_copies.h"
 
 namespace platform::sdl {
 
@@ -27,8 +28,8 @@ namespace platform::sdl {
 // for a raster it can do without; images named for preparation are rasterised in the background
 // after the frame that named them, and their copies made a few per frame. Such rasters for later
 // frames run on two workers at most, leaving the other cores to the frames meanwhile. On the software
-// renderer, an image drawn with the same colour tint frame after frame is drawn from a copy with the
-// tint multiplied in, while the tint holds.
+// renderer, an image drawn upright at one size and tint frame after frame is drawn from a copy at
+// that size and tint (DrawnCopies).
 class SdlRenderer : public DrawContext {
   public:
     explicit SdlRenderer(SDL_Renderer* renderer);
@@ -47,20 +48,12 @@ class SdlRenderer : public DrawContext {
 
     // Frees copies of textures that no longer exist and text not drawn since the last call.
     void EndFrame();
-    // Cached GPU copies of textures, tinted or not, and of rendered text.
-    size_t cachedCopies() const;
+    // Cached GPU copies of textures and of rendered text.
+    size_t cachedCopies() const { return textures_.size() + texts_.size(); }
+    // Copies of textures as they are drawn, on the software renderer.
+    size_t drawnCopies() const;
 
   private:
-    // A copy's pixels with a colour tint multiplied in, for the software renderer: SDL draws a
-    // texture with a colour mod through its slowest blending path, multiplying every pixel.
-    struct TintedCopy {
-        SDL_Texture* gpu = nullptr;
-        Uint32 rgb = 0;
-        long long lastFrame = 0;
-        // The last tint drawn from the copy through the colour mod, and the frame it was drawn in.
-        Uint32 seenRgb = 0;
-        long long seenFrame = 0;
-    };
     struct GpuCopy {
         std::weak_ptr<const Texture> texture;
         SDL_Texture* gpu = nullptr;
@@ -70,7 +63,8 @@ class SdlRenderer : public DrawContext {
         bool fromRaster = false;
         // Every pixel is opaque: drawn upright and untranslucent, it needs no blending.
         bool opaque = false;
-        mutable TintedCopy tinted;
+        // On the software renderer, copies of it as it is drawn.
+        mutable DrawnCopies drawn;
     };
     using CopyKey = std::pair<const Texture*, int>;
     struct RasterJob {
@@ -95,10 +89,6 @@ class SdlRenderer : public DrawContext {
     // a worker rasterises `level`; else a copy made now, from a finished raster when there is one.
     const GpuCopy* CopyFor(const Texture& texture, int level);
     const GpuCopy* Current(const Texture& texture, int level) const;
-    // The copy with `color` multiplied in, made once the tint has held from the last frame (a tint
-    // that changes every frame, as in a fade, is drawn through the colour mod); none before then, off
-    // the software renderer, or for a copy of pixels that can be edited.
-    SDL_Texture* TintedFor(const GpuCopy& copy, SDL_Color color);
     static void Free(GpuCopy& copy);
     const GpuCopy* Nearest(const Texture& texture, int level) const;
     // A copy made from a finished raster, or from the texture's pixels without one.
