@@ -89,6 +89,7 @@ class SdlRenderer : public DrawContext {
     // a worker rasterises `level`; else a copy made now, from a finished raster when there is one.
     const GpuCopy* CopyFor(const Texture& texture, int level);
     const GpuCopy* Current(const Texture& texture, int level) const;
+    // Frees the copy's textures, its copies as drawn among them.
     static void Free(GpuCopy& copy);
     const GpuCopy* Nearest(const Texture& texture, int level) const;
     // A copy made from a finished raster, or from the texture's pixels without one.
