@@ -106,6 +106,17 @@ TEST(EndGamePopupTest, AWinTitlesTheLevelCountsCoinsUnlocksAndDeletesTheSnapshot
     EXPECT_EQ(std::get<int>(onDisk->at("PreviousMaxUnlockedLevel")), 3);
 }
 
+// Level 33 plays the layout named "Level 3"; the title carries 33, as the win panel's header does.
+TEST(EndGamePopupTest, TheTitleNamesTheLevelPlayedAlsoPastTheLastLayout) {
+    for (bool win : {true, false}) {
+        SCOPED_TRACE(win ? "win" : "loss");
+        PopupWorld w({}, win);
+        w.tw.prefs().SetInt("CurrentLevel", 33);
+        w.tw.Step();
+        EXPECT_EQ(w.popup->levelTitleText->text(), "Level 33 Score:");
+    }
+}
+
 TEST(EndGamePopupTest, StarsPopAtHalfASecondAndThenEveryThreeTenths) {
     PopupWorld w;
     w.tw.SetFrameTime(1.0 / 100);

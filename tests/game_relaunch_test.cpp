@@ -296,6 +296,8 @@ TEST_F(GameRelaunchTest, HomeThenPlayAfterTheLastLevelKeepsCounting) {
     Managers::UIManager::Instance()->ShowWinPanel();
     tw->Step();
     EXPECT_EQ(PopupTitle(), fmt::format("Level {} Cleared", count + 1));
+    EXPECT_EQ(Object::FindActive("Panel/Level Score")->GetComponent<TextLabel>()->text(),
+              fmt::format("Level {} Score:", count + 1));
     TapObject("Home Button");
     Play();
     EXPECT_EQ(tw->prefs().GetInt("CurrentLevel"), count + 2);

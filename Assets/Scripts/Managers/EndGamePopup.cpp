@@ -1,5 +1,7 @@
 #include "Assets/Scripts/Managers/EndGamePopup.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "Assets/Scripts/Core/GameStateManager.h"
@@ -29,8 +31,9 @@ void ShowStar(const StarSlot& slot, bool earned) {
 
 void EndGamePopup::OnFirstFrame() {
     auto builder = Object::FindFirstOfType<Core::LevelBuilder>();
+    // Named by the level played: past the last layout the levels come round under their own numbers.
     if (builder && builder->currentLevel && levelTitleText)
-        levelTitleText->SetText(builder->currentLevel->levelName + " Score:");
+        levelTitleText->SetText(fmt::format("Level {} Score:", LevelProgress::CurrentLevel()));
     auto score = ScoreManager::Instance;
     if (!score) return;
     const int pairs = score->pairsCleared;

@@ -14,7 +14,7 @@ struct StarSlot {
     platform::Ref<platform::Object> yellowStar;
 };
 
-// A second component of the win and lose popups: titles the popup with the level's name, writes the
+// A second component of the win and lose popups: titles the popup with the level played, writes the
 // result and the coins earned (ten per cleared triple) and, on a win, deletes the board snapshot,
 // unlocks the next level and reveals up to three stars one after another.
 class EndGamePopup : public platform::Component {
