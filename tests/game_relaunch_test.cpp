@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -26,6 +28,7 @@
 #include "Assets/Scripts/Managers/UIManager.h"
 #include "bench/bot/GreedyPlayer.h"
 #include "platform/headless/test_world.h"
+#include "platform/json.h"
 #include "platform/ui_canvas.h"
 #include "platform/ui_widgets.h"
 #include "scenes/scenes.h"
@@ -113,6 +116,14 @@ class GameRelaunchTest : public ::testing::Test {
             if (const std::string* s = std::get_if<std::string>(&value)) store.SetString(key, *s);
         }
         ASSERT_TRUE(store.Save());
+    }
+    // Puts any JSON value under `key` among the file's integers, as a hand edit would.
+    void StoreByHand(const std::string& key, const Json& value) {
+        std::ifstream in(File());
+        std::optional<Json> store = ParseJson(std::string(std::istreambuf_iterator<char>(in), {}));
+        ASSERT_TRUE(store);
+        (*store)["ints"][key] = value;
+        std::ofstream(File(), std::ios::trunc) << WriteJson(*store);
     }
     // The file once the move saved last has reached it.
     std::optional<PreferenceStore::Entries> OnDisk() {
@@ -303,6 +314,34 @@ TEST_F(GameRelaunchTest, HomeThenPlayAfterTheLastLevelKeepsCounting) {
     EXPECT_EQ(tw->prefs().GetInt("CurrentLevel"), count + 2);
     EXPECT_EQ(Object::FindFirstOfType<Core::LevelBuilder>()->currentLevel->name, "Level_2");
     EXPECT_EQ(std::get<int>(OnDisk()->at("MaxUnlockedLevel")), count + 2);
+}
+
+// A hand-edited maximum that the store drops or that reads below 1 never locks the level being played:
+// the home menu offers level 6 and Play brings back its board and tray.
+TEST_F(GameRelaunchTest, AnUnreadableOrTooLowMaximumKeepsTheBoardOfTheCurrentLevel) {
+    SaveData left = LevelOnTheBoard(6);
+    const auto ids = DistinctIds(left, 2);
+    MoveToTray(left, {ids[0], ids[1]});
+    const std::pair<const char*, Json> maxima[] = {
+        {"an array", Json::array({6})}, {"a bool", true}, {"a text", "6"}, {"-1", -1}, {"0", 0}};
+    for (const auto& [what, max] : maxima) {
+        SCOPED_TRACE(what);
+        std::filesystem::remove(File());
+        Leave({{"CurrentLevel", 6},
+               {Core::GameStateManager::SAVE_KEY, left.ToJsonText()},
+               {Core::GameStateManager::SAVE_LEVEL_KEY, 6}});
+        StoreByHand("MaxUnlockedLevel", max);
+
+        Launch();
+        ASSERT_TRUE(StepUntilScene("Home"));
+        EXPECT_EQ(Object::FindActive("Level Text")->GetComponent<TextLabel>()->text(), "Level : 6");
+        Play();
+        EXPECT_EQ(tw->prefs().GetInt("CurrentLevel"), 6);
+        EXPECT_EQ(Object::FindFirstOfType<Core::LevelBuilder>()->currentLevel->name, "Level_6");
+        EXPECT_EQ(Board().size(), left.remainingBoardTiles.size());
+        EXPECT_EQ(Tray().tilesInTray.size(), 2u);
+        EXPECT_EQ(std::get<int>(OnDisk()->at(Core::GameStateManager::SAVE_LEVEL_KEY)), 6);
+    }
 }
 
 namespace {

@@ -33,8 +33,8 @@ TEST(LevelProgressTest, WinProgressionTable) {
         {"older level", 2, 6, 6, 6, 6},
         {"older level, no previous key", 2, 6, {}, 6, {}},
         {"same level again", 4, 5, 4, 5, 4},
-        {"current past the maximum", 9, 3, 3, 10, 3},
-        {"largest level number", INT_MAX, 5, 5, INT_MAX, 5},
+        {"current past the maximum", 9, 3, 3, 10, 9},
+        {"largest level number, the maximum already read as it", INT_MAX, 5, 5, 5, 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -63,6 +63,7 @@ TEST(LevelProgressTest, StoredNumbersBelowOneReadAsOneAndTheArithmeticSaturates)
         EXPECT_EQ(tw.prefs().GetInt("PreviousMaxUnlockedLevel"), 1);
         LevelProgress::AdvanceCurrentLevel();
         EXPECT_EQ(tw.prefs().GetInt("CurrentLevel"), 2);
+        tw.prefs().SetInt("CurrentLevel", stored);
         tw.prefs().SetInt("MaxUnlockedLevel", stored);
         LevelProgress::SelectMaxUnlockedLevel();
         EXPECT_EQ(tw.prefs().GetInt("CurrentLevel"), 1);
@@ -71,6 +72,34 @@ TEST(LevelProgressTest, StoredNumbersBelowOneReadAsOneAndTheArithmeticSaturates)
     tw.prefs().SetInt("CurrentLevel", INT_MAX);
     LevelProgress::AdvanceCurrentLevel();
     EXPECT_EQ(tw.prefs().GetInt("CurrentLevel"), INT_MAX);
+}
+
+// The player is never on a locked level: the maximum reads as at least the current level, whatever
+// the store holds for it, while the stored maximum keeps its own reading.
+TEST(LevelProgressTest, TheMaximumReadsAsAtLeastTheCurrentLevel) {
+    struct Case {
+        const char* name;
+        std::optional<int> current, max;
+        int readMax, storedMax;
+    };
+    const Case cases[] = {
+        {"no maximum", 6, {}, 6, 1},
+        {"maximum -1", 6, -1, 6, 1},
+        {"maximum below the current level", 6, 3, 6, 3},
+        {"maximum above the current level", 6, 8, 8, 8},
+        {"current level 0", 0, 3, 3, 3},
+        {"fresh store", {}, {}, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        headless::TestWorld tw;
+        if (c.current) tw.prefs().SetInt("CurrentLevel", *c.current);
+        if (c.max) tw.prefs().SetInt("MaxUnlockedLevel", *c.max);
+        EXPECT_EQ(LevelProgress::MaxUnlockedLevel(), c.readMax);
+        EXPECT_EQ(LevelProgress::StoredMaxUnlockedLevel(), c.storedMax);
+        LevelProgress::SelectMaxUnlockedLevel();
+        EXPECT_EQ(tw.prefs().GetInt("CurrentLevel"), c.readMax);
+    }
 }
 
 TEST(LevelProgressTest, ApplyingTwiceWritesOnceAndEveryWriterFlushes) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -323,6 +324,41 @@ TEST_F(LevelMapTest, TamperedLevelsAreClampedToTheNodes) {
     EXPECT_EQ(NodeOf(10)->myLevelNumber, INT_MAX);
     EXPECT_EQ(NodeOf(1)->myLevelNumber, INT_MIN);
     EXPECT_EQ(StoredInt("PreviousMaxUnlockedLevel"), INT_MAX);
+}
+
+// Levels stored below 1 read as 1, and the maximum never below the current level: every visit,
+// the unlock included, shows the nodes their own numbers with the levels up to the maximum open.
+TEST_F(LevelMapTest, LevelsStoredBelowOneReadAsOneOnEveryVisit) {
+    struct Case {
+        const char* name;
+        std::optional<int> max, current;
+        int open;
+    };
+    const Case cases[] = {
+        {"maximum 0", 0, {}, 1},
+        {"maximum -5, current 3", -5, 3, 3},
+        {"both -5", -5, -5, 1},
+        {"current 0 below a maximum of 4", 4, 0, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tw.prefs().DeleteAll();
+        if (c.max) tw.prefs().SetInt("MaxUnlockedLevel", *c.max);
+        if (c.current) tw.prefs().SetInt("CurrentLevel", *c.current);
+        for (int visit = 1; visit <= 2; ++visit) {
+            SCOPED_TRACE(visit);
+            Open();
+            tw.StepSeconds(3.5);
+            for (int level = 1; level <= 10; ++level) {
+                EXPECT_EQ(NodeOf(level)->levelText->text(), std::to_string(level));
+                EXPECT_EQ(NodeOf(level)->isUnlocked, level <= c.open) << level;
+                EXPECT_EQ(Shines(level), level == c.open) << level;
+            }
+            ExpectAvatarAt(AvatarOn(c.open));
+            Object::Destroy(map->objectRef());
+            tw.Step();
+        }
+    }
 }
 
 TEST_F(LevelMapTest, TheDebugSwitchOpensEveryLevelWithoutAnimation) {

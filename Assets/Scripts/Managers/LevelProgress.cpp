@@ -14,6 +14,10 @@ int LevelProgress::CurrentLevel() {
 }
 
 int LevelProgress::MaxUnlockedLevel() {
+    return std::max(StoredMaxUnlockedLevel(), CurrentLevel());
+}
+
+int LevelProgress::StoredMaxUnlockedLevel() {
     return std::max(1, Prefs::GetInt(MAX_UNLOCKED_LEVEL_KEY, 1));
 }
 

@@ -80,13 +80,13 @@ Routine LevelSelectionManager::SetUpMap() {
         co_return;
     }
 
-    int max = Prefs::GetInt(LevelProgress::MAX_UNLOCKED_LEVEL_KEY, 1);
-    const int prev = Prefs::GetInt(LevelProgress::PREVIOUS_MAX_UNLOCKED_LEVEL_KEY, max);
-    const int cur = Prefs::GetInt(LevelProgress::CURRENT_LEVEL_KEY, 1);
-    if (cur > max) {
-        Prefs::SetInt(LevelProgress::MAX_UNLOCKED_LEVEL_KEY, cur);
+    // A level played past the stored maximum raises it; the unlock then runs from the previous one.
+    const int stored = LevelProgress::StoredMaxUnlockedLevel();
+    const int prev = Prefs::GetInt(LevelProgress::PREVIOUS_MAX_UNLOCKED_LEVEL_KEY, stored);
+    const int max = LevelProgress::MaxUnlockedLevel();
+    if (max > stored) {
+        Prefs::SetInt(LevelProgress::MAX_UNLOCKED_LEVEL_KEY, max);
         Prefs::Save();
-        max = cur;
     }
     const bool pending = !unlockAllLevelsForDebugging && prev < max;
     const int current = pending ? prev : max;
