@@ -113,16 +113,17 @@ class PowerupTest : public TrayFixture {
     Ref<PowerupManager> manager;
 };
 
+// A count below 0, as a hand-edited store may hold, reads as 0 before the opening's use is added.
 TEST_F(PowerupTest, EachOpeningAddsOneUseToEveryStoredCount) {
     struct Case {
         std::optional<int> stored;
         int count;
         std::string label;
     };
-    const Case cases[] = {
-        {std::nullopt, 1, "Free"}, {1, 2, "2"}, {-3, -2, "0"}, {INT_MAX, INT_MAX, "2147483647"}};
+    const Case cases[] = {{std::nullopt, 1, "Free"}, {1, 2, "2"},          {0, 1, "Free"},
+                          {-3, 1, "Free"},           {INT_MIN, 1, "Free"}, {INT_MAX, INT_MAX, "2147483647"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.label);
+        SCOPED_TRACE(c.stored ? std::to_string(*c.stored) : "absent");
         for (const char* key : {"Powerup_Undo", "Powerup_Shuffle", "Powerup_Hint"})
             c.stored ? Prefs::SetInt(key, *c.stored) : Prefs::DeleteKey(key);
         Open();

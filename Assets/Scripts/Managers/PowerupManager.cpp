@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "Assets/Scripts/Core/TileView.h"
@@ -16,6 +17,15 @@ namespace Velmora::Corvanth::Managers {
 
 using namespace platform;
 
+namespace {
+
+// A count below 0, as a hand-edited store may hold, reads as 0.
+int StoredCount(const char* key) {
+    return std::max(0, Prefs::GetInt(key, 0));
+}
+
+}  // namespace
+
 void PowerupManager::OnFirstFrame() {
     Log::Info("<color=yellow>[PowerupManager]</color> STARTING INITIALIZATION...");
     trayManager = Object::FindFirstOfType<Core::TrayManager>();
@@ -24,9 +34,9 @@ void PowerupManager::OnFirstFrame() {
         SetEnabled(false);
         return;
     }
-    undoCount = math::SaturatingAdd(Prefs::GetInt(UNDO_KEY, 0), 1);
-    shuffleCount = math::SaturatingAdd(Prefs::GetInt(SHUFFLE_KEY, 0), 1);
-    hintCount = math::SaturatingAdd(Prefs::GetInt(HINT_KEY, 0), 1);
+    undoCount = math::SaturatingAdd(StoredCount(UNDO_KEY), 1);
+    shuffleCount = math::SaturatingAdd(StoredCount(SHUFFLE_KEY), 1);
+    hintCount = math::SaturatingAdd(StoredCount(HINT_KEY), 1);
     SaveInventory();
     const auto self = SelfRef(this);
     if (undoButton) undoButton->onClick.AddListener(self, [this] { OnUndoClicked(); });
