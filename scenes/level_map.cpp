@@ -126,9 +126,7 @@ void BuildHeader(Ref<Object> root) {
                         {kRegionSize.x, kHeaderHeight});
     bar->rectTransform()->SetAnchors({0, 1}, {1, 1});
     bar->rectTransform()->SetSizeDelta({0, kHeaderHeight});
-    AddLabel(bar->objectRef(), "Title", "Levels", kTitleSize, UIColors::kOnButton, kCentre, {0, 10},
-             {600, 120})
-        ->shadow = true;
+    AddLabel(bar->objectRef(), "Title", "Levels", kTitleSize, UIColors::kTitle, kCentre, {0, 10}, {600, 120});
     auto back = AddIconButton(bar->objectRef(), "Back Button", "Sprites/UI/icon_back", {0, 0.5f}, {110, 10});
     back->onClick.AddSceneListener(back, [root] {
         Velmora::Corvanth::UI::ClickFeedback();
