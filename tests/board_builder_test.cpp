@@ -226,7 +226,7 @@ TEST_F(LevelBuilderTest, MissingPiecesStopTheBuildBeforeAnythingIsMade) {
 }
 
 TEST_F(LevelBuilderTest, RestoreRebuildsTheSavedBoardWithoutDropIn) {
-    WriteLevel(1, {{0, 0, 0, 0}, {0, 1, 0, 0}, {0, 2, 0, 0}});
+    WriteLevel(1, {{0, 0, 0, 0}, {0, 0, 0, 1}, {0, 5, 5, 0}});
     AddSnapshotKeeper();
     SaveData saved;
     saved.remainingBoardTiles = {Placed(11, 0, 0, 0), Placed(-5, 0, 0, 1)};
@@ -305,6 +305,13 @@ TEST_F(LevelBuilderTest, ASnapshotThatCannotBeFinishedIsDiscardedForAFreshDeal) 
         {"a tile on a negative layer", triple(3, -1), {}, false},
         {"a world position far out", {far, Placed(2, 1, 0, 0), Placed(2, 2, 0, 0)}, {}, false},
         {"a grid position far out", {farGrid, Placed(2, 1, 0, 0), Placed(2, 2, 0, 0)}, {}, false},
+        {"a tile at x = 9999", {Placed(2, 9999, 0, 0), Placed(2, 1, 0, 0), Placed(2, 2, 0, 0)}, {}, false},
+        {"a tray tile one cell past the layout",
+         {Placed(2, 0, 0, 0), Placed(2, 1, 0, 0)},
+         {Placed(2, 6, 0, 0)},
+         false},
+        {"a layer above the layout", triple(3, 1), {}, false},
+        {"the layout's corners", {Placed(2, 0, 0, 0), Placed(2, 5, 0, 0)}, {Placed(2, 5, 0, 0)}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
