@@ -330,6 +330,42 @@ TEST_F(LevelBuilderTest, ASnapshotThatCannotBeFinishedIsDiscardedForAFreshDeal) 
     }
 }
 
+TEST_F(LevelBuilderTest, ARefusedSnapshotIsDeletedFromTheStore) {
+    WriteLevel(1, {{0, 0, 0, 0}, {0, 1, 0, 0}, {0, 2, 0, 0}});
+    AddSnapshotKeeper();
+    // Three tiles on the cells x = 0, 1 and the last one's.
+    const auto board = [](std::array<int, 3> ids, int lastX = 2) {
+        SaveData data;
+        data.remainingBoardTiles = {Placed(ids[0], 0, 0, 0), Placed(ids[1], 1, 0, 0),
+                                    Placed(ids[2], lastX, 0, 0)};
+        return data.ToJsonText();
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        int savedOnLevel;
+        bool restored;
+    };
+    const Case cases[] = {
+        {"this level's board", board({0, 0, 0}), 1, true},
+        {"a damaged text", R"({"remainingBoardTiles":[)", 1, false},
+        {"another level's board", board({0, 0, 0}), 2, false},
+        {"a board that cannot be finished", board({0, 0, 1}), 1, false},
+        {"a tile outside the layout", board({0, 0, 0}, 9999), 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::Prefs::SetString(GameStateManager::SAVE_KEY, c.text);
+        platform::Prefs::SetInt(GameStateManager::SAVE_LEVEL_KEY, c.savedOnLevel);
+        grid->GetActiveTiles().clear();
+        tw.ClearLogs();
+        builder->BuildLevel();
+        EXPECT_EQ(Mentions(LogLevel::Warning, "discarded"), !c.restored);
+        EXPECT_EQ(state->HasSaveData(), c.restored);
+        EXPECT_EQ(platform::Prefs::HasKey(GameStateManager::SAVE_LEVEL_KEY), c.restored);
+    }
+}
+
 TEST_F(LevelBuilderTest, CustomTemplateAndIconsOfTheLevelAreUsed) {
     TileTemplateCatalog::Register(TileTemplate("GoldTile"));
     resources.Write(

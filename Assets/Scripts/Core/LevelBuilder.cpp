@@ -50,6 +50,8 @@ void LevelBuilder::BuildLevel() {
             Restore(*state, *data);
             return;
         }
+        // Kept, it would stand in the store for the fresh deal until the first move.
+        state->ClearSave();
     }
 
     std::vector<int> ids;

@@ -16,9 +16,9 @@
 namespace Velmora::Corvanth::Core {
 
 // Builds the board once, on the gameplay scene's first frame: loads the layout that CurrentLevel plays,
-// restores the stored snapshot when it can be played to the end or deals the level's ids at random,
-// then runs coverage, dimming, camera fit and background. A restored board and tray that are both
-// empty are a won level: the win popup opens.
+// restores the stored snapshot when it can be played to the end or else deletes it and deals the
+// level's ids at random, then runs coverage, dimming, camera fit and background. A restored board and
+// tray that are both empty are a won level: the win popup opens.
 class LevelBuilder : public platform::Component {
   public:
     using LayerParents = std::map<int, platform::Ref<platform::Object>>;
