@@ -226,7 +226,7 @@ TEST_F(LevelBuilderTest, MissingPiecesStopTheBuildBeforeAnythingIsMade) {
 }
 
 TEST_F(LevelBuilderTest, RestoreRebuildsTheSavedBoardWithoutDropIn) {
-    WriteLevel(1, {{0, 0, 0, 0}, {0, 1, 0, 0}, {0, 2, 0, 0}});
+    WriteLevel(1, {{0, 0, 0, 0}, {0, 0, 0, 1}, {0, 5, 5, 0}});
     AddSnapshotKeeper();
     SaveData saved;
     saved.remainingBoardTiles = {Placed(11, 0, 0, 0), Placed(-5, 0, 0, 1)};
@@ -305,6 +305,13 @@ TEST_F(LevelBuilderTest, ASnapshotThatCannotBeFinishedIsDiscardedForAFreshDeal) 
         {"a tile on a negative layer", triple(3, -1), {}, false},
         {"a world position far out", {far, Placed(2, 1, 0, 0), Placed(2, 2, 0, 0)}, {}, false},
         {"a grid position far out", {farGrid, Placed(2, 1, 0, 0), Placed(2, 2, 0, 0)}, {}, false},
+        {"a tile at x = 9999", {Placed(2, 9999, 0, 0), Placed(2, 1, 0, 0), Placed(2, 2, 0, 0)}, {}, false},
+        {"a tray tile one cell past the layout",
+         {Placed(2, 0, 0, 0), Placed(2, 1, 0, 0)},
+         {Placed(2, 6, 0, 0)},
+         false},
+        {"a layer above the layout", triple(3, 1), {}, false},
+        {"the layout's corners", {Placed(2, 0, 0, 0), Placed(2, 5, 0, 0)}, {Placed(2, 5, 0, 0)}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -320,6 +327,42 @@ TEST_F(LevelBuilderTest, ASnapshotThatCannotBeFinishedIsDiscardedForAFreshDeal) 
         if (!c.restored) {
             EXPECT_EQ(Ids(), (std::multiset<int>{0, 0, 0, 1, 1, 1}));
         }
+    }
+}
+
+TEST_F(LevelBuilderTest, ARefusedSnapshotIsDeletedFromTheStore) {
+    WriteLevel(1, {{0, 0, 0, 0}, {0, 1, 0, 0}, {0, 2, 0, 0}});
+    AddSnapshotKeeper();
+    // Three tiles on the cells x = 0, 1 and the last one's.
+    const auto board = [](std::array<int, 3> ids, int lastX = 2) {
+        SaveData data;
+        data.remainingBoardTiles = {Placed(ids[0], 0, 0, 0), Placed(ids[1], 1, 0, 0),
+                                    Placed(ids[2], lastX, 0, 0)};
+        return data.ToJsonText();
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        int savedOnLevel;
+        bool restored;
+    };
+    const Case cases[] = {
+        {"this level's board", board({0, 0, 0}), 1, true},
+        {"a damaged text", R"({"remainingBoardTiles":[)", 1, false},
+        {"another level's board", board({0, 0, 0}), 2, false},
+        {"a board that cannot be finished", board({0, 0, 1}), 1, false},
+        {"a tile outside the layout", board({0, 0, 0}, 9999), 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::Prefs::SetString(GameStateManager::SAVE_KEY, c.text);
+        platform::Prefs::SetInt(GameStateManager::SAVE_LEVEL_KEY, c.savedOnLevel);
+        grid->GetActiveTiles().clear();
+        tw.ClearLogs();
+        builder->BuildLevel();
+        EXPECT_EQ(Mentions(LogLevel::Warning, "discarded"), !c.restored);
+        EXPECT_EQ(state->HasSaveData(), c.restored);
+        EXPECT_EQ(platform::Prefs::HasKey(GameStateManager::SAVE_LEVEL_KEY), c.restored);
     }
 }
 

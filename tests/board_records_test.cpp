@@ -91,6 +91,27 @@ TEST(IdShuffleTest, BothOrdersKeepTheMultisetAndRepeatWithTheSeed) {
     EXPECT_EQ(one, std::vector<int>{3});
 }
 
+TEST(IdShuffleTest, BothOrdersSendEveryIdToEveryPlaceEquallyOften) {
+    // Each id should land in each place, its own included, 2000 times in 8000 seeded shuffles; the
+    // standard deviation is about 39, so 10 % is over five of them. Draws that never leave an id in
+    // place, or draw j from the whole list, miss it by far more.
+    constexpr int kIds = 4, kSeeds = 8000, kExpected = kSeeds / kIds, kSlack = kExpected / 10;
+    for (auto shuffle : {&ShuffleBackToFront, &ShuffleFrontToBack}) {
+        SCOPED_TRACE(shuffle == &ShuffleBackToFront ? "back to front" : "front to back");
+        int landed[kIds][kIds] = {};
+        for (int seed = 1; seed <= kSeeds; ++seed) {
+            platform::Random::InitState(seed);
+            std::vector<int> ids{0, 1, 2, 3};
+            shuffle(ids);
+            for (int place = 0; place < kIds; ++place)
+                ++landed[ids[place]][place];
+        }
+        for (int id = 0; id < kIds; ++id)
+            for (int place = 0; place < kIds; ++place)
+                EXPECT_NEAR(landed[id][place], kExpected, kSlack) << "id " << id << " in place " << place;
+    }
+}
+
 class LevelAssetTest : public ::testing::Test {
   protected:
     LevelAssetTest() { platform::Resources::SetRoot(dir.Path()); }

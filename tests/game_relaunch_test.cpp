@@ -284,9 +284,12 @@ TEST_F(GameRelaunchTest, TilesTheTrayRefusesStayOnTheBoardAndInTheSnapshot) {
 
 TEST_F(GameRelaunchTest, MoreTilesThanTheLevelHoldsNeverMakeTheClearedCountNegative) {
     SaveData left = LevelOnTheBoard(1);
-    for (int i = 0; i < 6; ++i)
+    // Stacked on the level's own cells, so the board stays within its layout.
+    for (int i = 0; i < 6; ++i) {
+        const auto cell = left.remainingBoardTiles[i];
         left.remainingBoardTiles.push_back(
-            std::make_shared<Core::TileData>(0, Vec3Int{i, -3, 0}, Vec3{1.0f * i, -3, 0}));
+            std::make_shared<Core::TileData>(0, cell->position, cell->worldPosition));
+    }
     Leave({{"Corvanth_SaveState", left.ToJsonText()}});
     Launch();
     Play();
@@ -434,5 +437,104 @@ TEST(StoreKillTest, EveryStoreAKillLeavesRestoresIntoALevelThatCanBeFinished) {
                    Object::FindFirstOfType<Core::TrayManager>()->maxCapacity) {
             EXPECT_FALSE(Popup());
         }
+    }
+}
+
+namespace {
+
+// A level of the shipped game played from a fresh deal with taps among undos, shuffles and hints.
+struct PlayedLevel {
+    // Half the view's height when the board was dealt.
+    float dealtSize = 0;
+    // Every snapshot the play stored, in order, each once.
+    std::vector<std::string> saved;
+    // Power-up uses spent: undo, shuffle, hint.
+    int spent[3] = {};
+};
+
+constexpr int kPowerupUses = 50;
+const char* const kPowerupKeys[] = {"Powerup_Undo", "Powerup_Shuffle", "Powerup_Hint"};
+
+// Opens `level` in the gameplay scene, with the tutorial over and plenty of power-ups.
+void OpenLevel(int level) {
+    Prefs::SetInt("TutorialCompleted", 1);
+    Prefs::SetInt("CurrentLevel", level);
+    for (const char* key : kPowerupKeys)
+        Prefs::SetInt(key, kPowerupUses);
+    SceneManager::LoadScene("Gameplay");
+}
+
+PlayedLevel PlayWithPowerups(headless::TestWorld& tw, int level, int moves) {
+    OpenLevel(level);
+    tw.Step();
+    PlayedLevel played;
+    played.dealtSize = Camera::Main()->orthographicSize();
+    tw.StepSeconds(2.5);
+    // A tap, or the key of a power-up: undo right after a tap and after a match, a shuffle and a
+    // hint between taps.
+    const std::optional<Key> kTap;
+    const std::optional<Key> kCycle[] = {kTap, kTap, Key::Digit1, kTap, Key::Digit2,
+                                         kTap, kTap, Key::Digit3, kTap, Key::Digit1};
+    for (int move = 0; move < moves && !Popup(); ++move) {
+        if (const auto key = kCycle[move % std::size(kCycle)]) {
+            tw.PressKey(*key);
+            tw.Step();
+        } else {
+            TapBestTile(tw);
+        }
+        // Flights, matches and shuffles end before the next move, which a moving board would refuse.
+        tw.StepSeconds(1.2);
+        const std::string text = Prefs::GetString(Core::GameStateManager::SAVE_KEY);
+        if (!text.empty() && (played.saved.empty() || played.saved.back() != text))
+            played.saved.push_back(text);
+    }
+    for (int i = 0; i < 3; ++i)
+        played.spent[i] = kPowerupUses + 1 - Prefs::GetInt(kPowerupKeys[i]);
+    return played;
+}
+
+}  // namespace
+
+TEST(PlayedBoardRestoreTest, EveryBoardPlaySavesRestoresAndOneWithAFarTileIsDealtAfresh) {
+    for (const int level : {1, 4, 9, 17, 29}) {
+        SCOPED_TRACE(fmt::format("level {}", level));
+        headless::TestWorld::Options options;
+        options.frameTime = 0.05;
+        options.seed = level;
+        headless::TestWorld tw(options);
+        scenes::RegisterAll();
+        const PlayedLevel played = PlayWithPowerups(tw, level, 30);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_GT(played.spent[i], 0) << kPowerupKeys[i] << " was never used";
+        ASSERT_GE(played.saved.size(), 10u);
+
+        for (std::size_t k = 0; k < played.saved.size(); ++k) {
+            SCOPED_TRACE(fmt::format("snapshot {}", k));
+            const auto stored = SaveData::Parse(played.saved[k]);
+            ASSERT_TRUE(stored);
+            Prefs::SetString(Core::GameStateManager::SAVE_KEY, played.saved[k]);
+            OpenLevel(level);
+            tw.ClearLogs();
+            tw.Step();
+            EXPECT_EQ(Count(tw.logs(), LogLevel::Warning, "discarded"), 0);
+            EXPECT_EQ(Object::FindFirstOfType<Core::GridManager>()->GetActiveTiles().size() +
+                          Object::FindFirstOfType<Core::TrayManager>()->tilesInTray.size(),
+                      stored->remainingBoardTiles.size() + stored->trayTiles.size());
+            EXPECT_LE(Camera::Main()->orthographicSize(), played.dealtSize);
+        }
+
+        // The last board with one tile far to the right would frame every tile a speck.
+        SaveData far = *SaveData::Parse(played.saved.back());
+        auto& tile = *far.remainingBoardTiles.front();
+        tile.position.x = 9999;
+        tile.worldPosition.x = 9999 + 0.5f * tile.position.z;
+        Prefs::SetString(Core::GameStateManager::SAVE_KEY, far.ToJsonText());
+        OpenLevel(level);
+        tw.ClearLogs();
+        tw.Step();
+        EXPECT_EQ(Count(tw.logs(), LogLevel::Warning, "outside the level's layout"), 1);
+        EXPECT_EQ(Object::FindFirstOfType<Core::GridManager>()->GetActiveTiles().size(),
+                  Core::LevelDataSO::LoadForLevel(level)->tiles.size());
+        EXPECT_EQ(Camera::Main()->orthographicSize(), played.dealtSize);
     }
 }

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <cmath>
 #include <map>
 #include <utility>
 
@@ -26,17 +25,6 @@ bool ReadTile(const Json& json, std::shared_ptr<TileData>& out) {
     if (!TileDataFromJson(json, tile)) return false;
     out = std::make_shared<TileData>(tile);
     return true;
-}
-
-bool WithinBoard(float v) {
-    return std::fabs(v) <= kMaxBoardCoordinate;
-}
-
-bool WithinBoard(const TileData& tile) {
-    const auto& p = tile.position;
-    const auto& w = tile.worldPosition;
-    return WithinBoard(static_cast<float>(p.x)) && WithinBoard(static_cast<float>(p.y)) &&
-           WithinBoard(static_cast<float>(p.z)) && WithinBoard(w.x) && WithinBoard(w.y) && WithinBoard(w.z);
 }
 
 using Managers::LevelProgress;
@@ -70,12 +58,14 @@ std::optional<GameStateManager::SaveData> GameStateManager::SaveData::Parse(std:
     return data;
 }
 
-std::string GameStateManager::SaveData::WhyUnfinishable(int iconCount) const {
+std::string GameStateManager::SaveData::WhyUnfinishable(int iconCount, const LayoutBounds& layout) const {
     std::map<int, int> perIcon;
     for (const TileList* list : {&remainingBoardTiles, &trayTiles})
         for (const auto& tile : *list) {
-            if (tile->position.z < 0) return fmt::format("a tile on layer {}", tile->position.z);
-            if (!WithinBoard(*tile)) return "a tile far outside any board";
+            if (!layout.Holds(*tile)) {
+                const auto& [x, y, z] = tile->position;
+                return fmt::format("a tile on cell ({}, {}) of layer {} outside the level's layout", x, y, z);
+            }
             ++perIcon[iconCount > 0 ? platform::math::NonNegativeMod(tile->id, iconCount) : tile->id];
         }
     for (const auto& [icon, count] : perIcon)

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Assets/Scripts/Core/LayoutBounds.h"
 #include "Assets/Scripts/Core/TileData.h"
 #include "platform/scene.h"
 
@@ -29,10 +30,10 @@ class GameStateManager : public platform::Component {
         // Nothing unless the text is a complete snapshot: both lists, every field of the right type,
         // finite numbers, at most kMaxBoardTiles tiles in both lists together.
         static std::optional<SaveData> Parse(std::string_view text);
-        // Why the board and tray could never be cleared with `iconCount` icons (ids taken modulo that
-        // count, as the builder does): a tile on a negative layer or beyond kMaxBoardCoordinate, or an
-        // icon whose tiles are not a multiple of three. Empty when nothing stands in the way.
-        std::string WhyUnfinishable(int iconCount) const;
+        // Why the board and tray could not be played to the end on a level of `iconCount` icons (ids
+        // taken modulo that count, as the builder does) laid out in `layout`: a tile outside the layout,
+        // or an icon whose tiles are not a multiple of three. Empty when nothing stands in the way.
+        std::string WhyUnfinishable(int iconCount, const LayoutBounds& layout) const;
     };
 
     // Writes the snapshot and the level number, and saves the store in the background, so the frame

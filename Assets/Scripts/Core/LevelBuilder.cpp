@@ -46,17 +46,12 @@ void LevelBuilder::BuildLevel() {
     if (!CanBuild()) return;
 
     if (auto state = platform::Object::FindFirstOfType<GameStateManager>(); state && state->HasSaveData()) {
-        if (auto data = state->LoadGame()) {
-            const std::string fault = data->WhyUnfinishable(static_cast<int>(IconsInPlay().size()));
-            if (fault.empty()) {
-                Restore(*state, *data);
-                return;
-            }
-            Log::Warning(
-                fmt::format("<color=yellow><b>[Save System]</b> Stored game state cannot be finished ({}); "
-                            "discarded.</color>",
-                            fault));
+        if (auto data = PlayableSnapshot(*state)) {
+            Restore(*state, *data);
+            return;
         }
+        // Kept, it would stand in the store for the fresh deal until the first move.
+        state->ClearSave();
     }
 
     std::vector<int> ids;
@@ -68,8 +63,7 @@ void LevelBuilder::BuildLevel() {
     std::vector<Ref<TileView>> spawned;
     for (std::size_t k = 0; k < currentLevel->tiles.size(); ++k) {
         const platform::Vec3Int p = currentLevel->tiles[k].position;
-        auto record = std::make_shared<TileData>(
-            ids[k], p, platform::Vec3{p.x + p.z * layerOffsetX, p.y + p.z * layerOffsetY, 0});
+        auto record = std::make_shared<TileData>(ids[k], p, WorldPositionOf(p));
         auto view = SpawnSingleTile(record, layerParents);
         if (!view) return;
         spawned.push_back(view);
@@ -79,6 +73,20 @@ void LevelBuilder::BuildLevel() {
     for (auto& view : spawned)
         view->PlaySpawnDropAnimation(platform::Random::Range(0.0f, 0.3f));
     InitializeLevelScore(static_cast<int>(currentLevel->tiles.size()));
+}
+
+std::optional<GameStateManager::SaveData> LevelBuilder::PlayableSnapshot(GameStateManager& state) const {
+    auto data = state.LoadGame();
+    if (!data) return std::nullopt;
+    LayoutBounds layout;
+    for (const TileData& tile : currentLevel->tiles)
+        layout.Add(tile.position, WorldPositionOf(tile.position));
+    const std::string fault = data->WhyUnfinishable(static_cast<int>(IconsInPlay().size()), layout);
+    if (fault.empty()) return data;
+    Log::Warning(fmt::format(
+        "<color=yellow><b>[Save System]</b> Stored game state cannot be finished ({}); discarded.</color>",
+        fault));
+    return std::nullopt;
 }
 
 void LevelBuilder::Restore(GameStateManager& state, const GameStateManager::SaveData& data) {
@@ -127,6 +135,10 @@ const platform::Template& LevelBuilder::ChosenTemplate() const {
 
 const std::vector<std::shared_ptr<platform::Sprite>>& LevelBuilder::IconsInPlay() const {
     return currentLevel && !currentLevel->allowedIcons.empty() ? currentLevel->allowedIcons : availableIcons;
+}
+
+platform::Vec3 LevelBuilder::WorldPositionOf(platform::Vec3Int cell) const {
+    return {cell.x + cell.z * layerOffsetX, cell.y + cell.z * layerOffsetY, 0};
 }
 
 bool LevelBuilder::CanBuild() const {

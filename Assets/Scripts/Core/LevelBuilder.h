@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Assets/Scripts/Core/GameStateManager.h"
@@ -15,9 +16,9 @@
 namespace Velmora::Corvanth::Core {
 
 // Builds the board once, on the gameplay scene's first frame: loads the layout that CurrentLevel plays,
-// restores the stored snapshot when it can be finished or deals the level's ids at random, then runs
-// coverage, dimming, camera fit and background. A restored board and tray that are both empty are a
-// won level: the win popup opens.
+// restores the stored snapshot when it can be played to the end or else deletes it and deals the
+// level's ids at random, then runs coverage, dimming, camera fit and background. A restored board and
+// tray that are both empty are a won level: the win popup opens.
 class LevelBuilder : public platform::Component {
   public:
     using LayerParents = std::map<int, platform::Ref<platform::Object>>;
@@ -54,6 +55,11 @@ class LevelBuilder : public platform::Component {
     void OnFirstFrame() override { BuildLevel(); }
 
   private:
+    // Where a tile of this cell sits in the world: shifted by the layer offsets per layer.
+    platform::Vec3 WorldPositionOf(platform::Vec3Int cell) const;
+    // The stored snapshot when it parses, belongs to this level and can be played to the end on it;
+    // nothing, with a warning, otherwise.
+    std::optional<GameStateManager::SaveData> PlayableSnapshot(GameStateManager& state) const;
     // Rebuilds the board from the snapshot with saves held, finishes the setup and saves once.
     void Restore(GameStateManager& state, const GameStateManager::SaveData& data);
     // Whether the references, the template and the icon set allow a build; logs what is missing.

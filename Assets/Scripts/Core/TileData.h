@@ -10,8 +10,6 @@ namespace Velmora::Corvanth::Core {
 
 // Most tiles a level asset or a stored snapshot may hold.
 constexpr std::size_t kMaxBoardTiles = 10000;
-// Farthest grid or world coordinate a stored tile may have: room for the largest board in one row.
-constexpr float kMaxBoardCoordinate = 10000;
 
 // One tile of a board. Exactly one record exists per tile in play; it is shared by the board
 // list, the tile's view and the tray.
