@@ -42,11 +42,13 @@ void AddTutorialView(Ref<Object> canvas, Vec2 anchor, Vec2 position, float scale
     speaker->transform().SetLocalScale({scale, scale, 1});
     auto wrenna = AddRect(speaker, "Wrenna", kCentre, {-365, -100}, {270, 270})->objectRef();
     auto picture = AddImage(wrenna, "Picture", "Sprites/Tutorial/wrenna_idle", kCentre, {0, 0}, {270, 270});
-    picture->raycastTarget = false;
+    // Over a shown overlay Wrenna and her bubble take their own taps, so that only the overlay skips
+    // the tutorial; without it they let taps through to the board.
+    picture->raycastTarget = overlayShown;
 
     auto bubble =
         AddImage(speaker, "Speech Bubble", "Sprites/Tutorial/speech_bubble", kCentre, {120, 75}, {760, 370});
-    bubble->raycastTarget = false;
+    bubble->raycastTarget = overlayShown;
     auto text =
         AddLabel(bubble->objectRef(), "Text", "", kBodySize, UIColors::kTitle, kCentre, {35, 15}, {630, 280});
     text->alignment = TextAnchor::UpperLeft;
