@@ -239,8 +239,16 @@ void BuildGameplay() {
     // After the builder: the view registers once the board is built, so a retry during the guided
     // triple guides it again.
     AddTutorialManager();
-    // Between the power-up bar and the board.
-    AddTutorialView(Object::FindActive("Canvas"), {0.5f, 0}, {0, 730}, 0.8f, false);
+    // The bubble between the top bar and the board, Wrenna and the continue button beside the board,
+    // whose level-one tiles take the middle third of the width.
+    constexpr platform::Vec2 kBubbleAnchor{0.5f, 0.796f};
+    AddTutorialView(Object::FindActive("Canvas"),
+                    {.scale = 0.7f,
+                     .bubbleHeight = 270,
+                     .wrenna = {kBubbleAnchor, {-336, -93}},
+                     .bubble = {kBubbleAnchor, {0, 0}},
+                     .continueButton = {{5.0f / 6, kBubbleAnchor.y}, {0, -150}}},
+                    false);
 }
 
 }  // namespace scenes

@@ -56,7 +56,13 @@ void BuildHome() {
 
     // After the home menu, so that a return home shows the farewell at once.
     AddTutorialManager();
-    AddTutorialView(canvas, kCentre, {0, 430}, 1, true);
+    // Above the title, and left of the gear where they meet on 3:4 screens.
+    AddTutorialView(canvas,
+                    {.scale = 0.8f,
+                     .wrenna = {kCentre, {-292, 425}},
+                     .bubble = {kCentre, {96, 565}},
+                     .continueButton = {kCentre, {232, 363}}},
+                    true);
 }
 
 }  // namespace scenes

@@ -1,5 +1,7 @@
 #include "scenes/tutorial_view.h"
 
+#include <string>
+
 #include "Assets/Scripts/Managers/TutorialManager.h"
 #include "Assets/Scripts/UI/TutorialUI.h"
 #include "platform/resources.h"
@@ -18,6 +20,9 @@ constexpr Vec2 kCentre{0.5f, 0.5f};
 // Above the tray's tiles (2000 and up) and the praise words (3000), below popups forced on top (5000).
 constexpr int kViewSortingOrder = 4000;
 constexpr float kOverlayAlpha = 0.6f;
+constexpr Vec2 kWrennaSize{270, 270};
+constexpr float kBubbleWidth = 760;
+constexpr Vec2 kContinueSize{380, 127};
 
 }  // namespace
 
@@ -25,7 +30,7 @@ void AddTutorialManager() {
     Object::Create("TutorialManager")->AddComponent<TutorialManager>();
 }
 
-void AddTutorialView(Ref<Object> canvas, Vec2 anchor, Vec2 position, float scale, bool overlayShown) {
+void AddTutorialView(Ref<Object> canvas, const SpeakerLayout& layout, bool overlayShown) {
     auto viewObject = Object::Create("Tutorial", canvas);
     EnsureUIRect(*viewObject)->StretchToParent();
     auto viewCanvas = viewObject->AddComponent<Canvas>();
@@ -38,41 +43,50 @@ void AddTutorialView(Ref<Object> canvas, Vec2 anchor, Vec2 position, float scale
     overlay->object().SetName("Dark Overlay");
     overlay->object().SetActive(overlayShown);
 
-    auto speaker = AddRect(viewObject, "Speaker", anchor, position, {1000, 520})->objectRef();
-    speaker->transform().SetLocalScale({scale, scale, 1});
-    auto wrenna = AddRect(speaker, "Wrenna", kCentre, {-365, -100}, {270, 270})->objectRef();
-    auto picture = AddImage(wrenna, "Picture", "Sprites/Tutorial/wrenna_idle", kCentre, {0, 0}, {270, 270});
-    picture->raycastTarget = false;
+    auto speaker = AddSafePanel(viewObject, "Speaker");
+    const auto place = [&](const std::string& name, const Placement& at, Vec2 size) {
+        auto rect = AddRect(speaker, name, at.anchor, at.position, size);
+        rect->transform().SetLocalScale({layout.scale, layout.scale, 1});
+        return rect->objectRef();
+    };
+    auto wrenna = place("Wrenna", layout.wrenna, kWrennaSize);
+    auto picture = AddImage(wrenna, "Picture", "Sprites/Tutorial/wrenna_idle", kCentre, {0, 0}, kWrennaSize);
+    // Over a shown overlay Wrenna and her bubble take their own taps, so that only the overlay skips
+    // the tutorial; without it they let taps through to the board.
+    picture->raycastTarget = overlayShown;
 
-    auto bubble =
-        AddImage(speaker, "Speech Bubble", "Sprites/Tutorial/speech_bubble", kCentre, {120, 75}, {760, 370});
-    bubble->raycastTarget = false;
-    auto text =
-        AddLabel(bubble->objectRef(), "Text", "", kBodySize, UIColors::kTitle, kCentre, {35, 15}, {630, 280});
+    const Vec2 bubbleSize{kBubbleWidth, layout.bubbleHeight};
+    auto bubbleObject = place("Speech Bubble", layout.bubble, bubbleSize);
+    auto bubble = bubbleObject->AddComponent<Image>();
+    bubble->SetSprite(Resources::Load<Sprite>("Sprites/Tutorial/speech_bubble"));
+    bubble->raycastTarget = overlayShown;
+    // The text keeps clear of the tail on the left and of the rim.
+    auto text = AddLabel(bubbleObject, "Text", "", kBodySize, UIColors::kTitle, kCentre, {35, 10},
+                         {630, layout.bubbleHeight - 90});
     text->alignment = TextAnchor::UpperLeft;
     text->wrap = true;
 
-    auto next =
-        AddImage(speaker, "Continue Button", "Sprites/UI/button_primary", kCentre, {290, -178}, {380, 127});
+    auto next = place("Continue Button", layout.continueButton, kContinueSize)->AddComponent<Image>();
+    next->SetSprite(Resources::Load<Sprite>("Sprites/UI/button_primary"));
     auto label = AddLabel(next->objectRef(), "Label", "Continue", 52, UIColors::kOnButton, kCentre, {0, 6},
                           {360, 110});
     label->shadow = true;
 
     for (const char* pose : {"Sprites/Tutorial/wrenna_idle", "Sprites/Tutorial/wrenna_talking"})
-        PrepareImage(pose, Vec2{270, 270} * scale);
-    PrepareImage("Sprites/Tutorial/speech_bubble", Vec2{760, 370} * scale);
-    PrepareImage("Sprites/UI/button_primary", Vec2{380, 127} * scale);
+        PrepareImage(pose, kWrennaSize * layout.scale);
+    PrepareImage("Sprites/Tutorial/speech_bubble", bubbleSize * layout.scale);
+    PrepareImage("Sprites/UI/button_primary", kContinueSize * layout.scale);
 
     auto view = viewObject->AddComponent<TutorialUI>();
     view->darkOverlay = overlay;
     view->wrennaCharacter = picture;
     view->dialogueText = text;
-    view->speechBubble = bubble->objectRef();
+    view->speechBubble = bubbleObject;
     view->continueButton = next->object().AddComponent<Button>();
     view->wrennaIdle = Resources::Load<Sprite>("Sprites/Tutorial/wrenna_idle");
     view->wrennaTalking = Resources::Load<Sprite>("Sprites/Tutorial/wrenna_talking");
     wrenna->SetActive(false);
-    bubble->object().SetActive(false);
+    bubbleObject->SetActive(false);
     next->object().SetActive(false);
 }
 

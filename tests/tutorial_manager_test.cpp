@@ -285,3 +285,27 @@ TEST_F(TutorialManagerTest, StatesBelowThreeInGameplayLeaveTheBoardFreeAndThePow
     EXPECT_FALSE(Tutorial()->AllowUndo() || Tutorial()->AllowShuffle() || Tutorial()->AllowHint());
     EXPECT_FALSE(Pulsing(tiles[0]));
 }
+
+TEST_F(TutorialManagerTest, AStoredStateThatNoTableNamesStartsTheTutorialAgain) {
+    struct Case {
+        int stored;
+        int state;  // after the home menu opened
+    };
+    for (const Case& c :
+         std::vector<Case>{{-5, 0}, {-1, 0}, {16, 0}, {42, 0}, {98, 0}, {101, 0}, {15, 99}, {99, 99}}) {
+        SCOPED_TRACE(c.stored);
+        Launch();
+        // A farewell passed in the case before ended that tutorial.
+        tw->prefs().SetInt("TutorialCompleted", 0);
+        tw->prefs().SetInt("TutorialState", c.stored);
+        tw->prefs().Save();
+        Open("Home");
+        ASSERT_TRUE(Tutorial() && Tutorial()->IsTutorialActive());
+        EXPECT_EQ(State(), c.state);
+        Typed();
+        EXPECT_EQ(Text(), c.state == 0 ? kHello : kFarewell);
+        EXPECT_TRUE(BubbleShown() && ContinueShown());
+        Continue();
+        EXPECT_EQ(State(), c.state + 1);
+    }
+}

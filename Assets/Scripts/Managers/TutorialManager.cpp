@@ -25,6 +25,12 @@ Ref<T> LiveComponentOf(const Object& object) {
     return {};
 }
 
+// The states that the home and gameplay steps name: 0 to 15, the farewell and the end.
+bool IsNamedState(int state) {
+    return (state >= 0 && state <= 15) || state == TutorialManager::kFarewellState ||
+           state == TutorialManager::kEndState;
+}
+
 }  // namespace
 
 void TutorialManager::OnCreate() {
@@ -42,6 +48,8 @@ void TutorialManager::CheckTutorialStatus() {
     }
     isTutorialActive_ = true;
     currentState_ = Prefs::GetInt(TUTORIAL_STATE_KEY, 0);
+    // A state that no step names would show nothing and never end: the tutorial starts again.
+    if (!IsNamedState(currentState_)) currentState_ = 0;
 }
 
 void TutorialManager::RegisterUI(Ref<UI::TutorialUI> ui) {
