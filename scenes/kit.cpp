@@ -360,12 +360,7 @@ void BuildKit() {
     effects->playOnStart = false;
     sounds.source = effects;
 
-    // A camera canvas, so a transition's overlay draws above it on any scene.
     auto canvas = AddScreenCanvas("Canvas");
-    auto canvasComponent = canvas->GetComponent<Canvas>();
-    canvasComponent->renderMode = CanvasRenderMode::ScreenCamera;
-    canvasComponent->worldCamera = Object::FindActive("Main Camera")->GetComponent<Camera>();
-    canvasComponent->planeDistance = 10;
     AddBackground(canvas, "Backgrounds/bg_2");
 
     BuildHeader(canvas);
