@@ -104,18 +104,19 @@ double PlaceholderAdCard::SecondsLeft(double realTime) const {
     return std::max(0.0, kCountdownSeconds - (realTime - openedAt));
 }
 
-Rect PlaceholderAdCard::CloseControl(int screenWidth, int screenHeight) {
-    float side = std::round(0.12f * static_cast<float>(std::min(screenWidth, screenHeight)));
+Rect PlaceholderAdCard::CloseControl(const ScreenState& screen) {
+    const Rect& safe = screen.safeArea;
+    float side = std::round(0.12f * std::min(safe.width, safe.height));
     float margin = std::round(side / 4);
-    return {screenWidth - margin - side, screenHeight - margin - side, side, side};
+    return {safe.xMax() - margin - side, safe.yMax() - margin - side, side, side};
 }
 
-void DrawPlaceholderAdCard(DrawContext& context, const PlaceholderAdCard& card, int screenWidth,
-                           int screenHeight, double realTime) {
+void DrawPlaceholderAdCard(DrawContext& context, const PlaceholderAdCard& card, const ScreenState& screen,
+                           double realTime) {
     const Color ink{0.22f, 0.16f, 0.1f, 1};
     const Color accent{0.96f, 0.55f, 0.2f, 1};
-    const float w = static_cast<float>(screenWidth);
-    const float h = static_cast<float>(screenHeight);
+    const float w = static_cast<float>(screen.width);
+    const float h = static_cast<float>(screen.height);
     const float em = 0.05f * std::min(w, h);
     context.FillRect({0, 0, w, h}, {0.1f, 0.1f, 0.12f, 1});
     const Rect panel{0.1f * w, 0.3f * h, 0.8f * w, 0.4f * h};
@@ -147,7 +148,7 @@ void DrawPlaceholderAdCard(DrawContext& context, const PlaceholderAdCard& card, 
         return;
     }
     if (card.rewarded) context.DrawText("Reward earned", body, line(3));
-    const Rect close = PlaceholderAdCard::CloseControl(screenWidth, screenHeight);
+    const Rect close = PlaceholderAdCard::CloseControl(screen);
     context.FillRect(close, accent);
     TextStyle cross = title;
     cross.color = Color::White();
@@ -348,8 +349,7 @@ OfflineAdNetwork::OfflineAdNetwork(Presentation presentation) : core_(std::make_
         entry.creationIndex = std::numeric_limits<long long>::max();
         entry.draw = [card = core->showing->card](DrawContext& context) {
             const World& world = World::Current();
-            DrawPlaceholderAdCard(context, card, world.screen().width, world.screen().height,
-                                  world.realTime());
+            DrawPlaceholderAdCard(context, card, world.screen(), world.realTime());
         };
         list.Add(std::move(entry));
     });
@@ -422,7 +422,7 @@ std::optional<PlaceholderAdCard> OfflineAdNetwork::card() const {
 bool OfflineAdNetwork::HandlePointer(const InputFrame& input, const ScreenState& screen) {
     if (!core_->showing) return false;
     const PlaceholderAdCard& card = core_->showing->card;
-    Rect close = PlaceholderAdCard::CloseControl(screen.width, screen.height);
+    Rect close = PlaceholderAdCard::CloseControl(screen);
     if (input.pointerPressed && close.Contains(input.pointerPosition) && card.Closable(WorldRealTime())) {
         Core::Showing ended = std::move(*core_->showing);
         core_->showing.reset();

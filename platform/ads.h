@@ -152,14 +152,15 @@ struct PlaceholderAdCard {
     // Countdown left at the given real time, never below 0.
     double SecondsLeft(double realTime) const;
     bool Closable(double realTime) const { return SecondsLeft(realTime) <= 0; }
-    // The close control, a square in the top-right corner, in screen pixels (origin bottom-left).
-    static Rect CloseControl(int screenWidth, int screenHeight);
+    // The close control, a square in the top-right corner of the safe area, in screen pixels
+    // (origin bottom-left).
+    static Rect CloseControl(const ScreenState& screen);
 };
 
 // Draws the card over the whole screen: an opaque backdrop, a panel naming the kind of ad, the
 // countdown with its bar, and the close control once the countdown has run out.
-void DrawPlaceholderAdCard(DrawContext& context, const PlaceholderAdCard& card, int screenWidth,
-                           int screenHeight, double realTime);
+void DrawPlaceholderAdCard(DrawContext& context, const PlaceholderAdCard& card, const ScreenState& screen,
+                           double realTime);
 
 // The built-in offline network. Every load fills at once (unless scripted otherwise) and
 // callbacks come on a worker thread of its own. A show always ends in a close or a failure

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Assets/Scripts/UI/AnimatorSpeedController.h"
+#include "Assets/Scripts/UI/FitToParent.h"
 #include "Assets/Scripts/UI/Kit/AnimatedButton.h"
 #include "Assets/Scripts/UI/Kit/BackgroundMusic.h"
 #include "Assets/Scripts/UI/Kit/Fader.h"
@@ -191,21 +192,21 @@ Ref<Slider> AddSwitchSlider(Ref<Object> parent, const char* name, Vec2 position)
     return slider;
 }
 
-void BuildSwitches(Ref<Object> canvas, const KitSounds& sounds) {
-    AddSwitchButton<MusicButton>(canvas, "MusicButton", "Sprites/Kit/icon_music", {-380, 620}, sounds);
-    AddSwitchButton<SoundButton>(canvas, "SoundButton", "Sprites/Kit/icon_sound", {-380, 430}, sounds);
-    auto music = AddSwitchSlider(canvas, "Music Slider", {110, 620});
+void BuildSwitches(Ref<Object> parent, const KitSounds& sounds) {
+    AddSwitchButton<MusicButton>(parent, "MusicButton", "Sprites/Kit/icon_music", {-380, 620}, sounds);
+    AddSwitchButton<SoundButton>(parent, "SoundButton", "Sprites/Kit/icon_sound", {-380, 430}, sounds);
+    auto music = AddSwitchSlider(parent, "Music Slider", {110, 620});
     auto musicManager = music->object().AddComponent<MusicManager>();
     music->onValueChanged.AddSceneListener(musicManager,
                                            [m = musicManager.Get()](float) { m->SwitchMusic(); });
-    auto sound = AddSwitchSlider(canvas, "Sound Slider", {110, 430});
+    auto sound = AddSwitchSlider(parent, "Sound Slider", {110, 430});
     auto soundManager = sound->object().AddComponent<SoundManager>();
     sound->onValueChanged.AddSceneListener(soundManager,
                                            [m = soundManager.Get()](float) { m->SwitchSound(); });
 }
 
-void BuildOpeners(Ref<Object> canvas, const KitSounds& sounds) {
-    auto plain = AddAnimatedButton(canvas, "Popup Button", "Sprites/UI/button_primary", "Popup", {-250, 220},
+void BuildOpeners(Ref<Object> parent, const KitSounds& sounds) {
+    auto plain = AddAnimatedButton(parent, "Popup Button", "Sprites/UI/button_primary", "Popup", {-250, 220},
                                    {440, 160});
     auto plainOpener = plain->object().AddComponent<PopupOpener>();
     plainOpener->popupTemplate = PicturePopupTemplate("Popup", "Hello", "A popup over a dimmed screen.",
@@ -216,7 +217,7 @@ void BuildOpeners(Ref<Object> canvas, const KitSounds& sounds) {
     });
 
     auto stars =
-        AddKitButton(canvas, "Stars Button", "Sprites/UI/button_secondary", "Stars", {250, 220}, {440, 160});
+        AddKitButton(parent, "Stars Button", "Sprites/UI/button_secondary", "Stars", {250, 220}, {440, 160});
     auto tinted = stars->object().AddComponent<TintedButton>();
     auto starsOpener = stars->object().AddComponent<PlayPopupOpener>();
     starsOpener->popupTemplate = StarsPopupTemplate();
@@ -226,7 +227,7 @@ void BuildOpeners(Ref<Object> canvas, const KitSounds& sounds) {
         o->OpenPopup();
     });
 
-    auto fade = AddAnimatedButton(canvas, "Transition Button", "Sprites/UI/button_neutral", "Transition",
+    auto fade = AddAnimatedButton(parent, "Transition Button", "Sprites/UI/button_neutral", "Transition",
                                   {-250, 40}, {440, 160});
     auto transition = fade->object().AddComponent<SceneTransition>();
     transition->scene = "Kit";
@@ -236,7 +237,7 @@ void BuildOpeners(Ref<Object> canvas, const KitSounds& sounds) {
         t->PerformTransition();
     });
 
-    auto quiet = AddAnimatedButton(canvas, "Quiet Button", "Sprites/UI/button_neutral", "Quiet", {250, 40},
+    auto quiet = AddAnimatedButton(parent, "Quiet Button", "Sprites/UI/button_neutral", "Quiet", {250, 40},
                                    {440, 160});
     auto quietOpener = quiet->object().AddComponent<PopupOpener>();
     quietOpener->popupTemplate = PicturePopupTemplate(
@@ -256,8 +257,8 @@ Ref<Object> AddArrow(Ref<Object> parent, const char* name, const char* icon, Vec
     return frame->objectRef();
 }
 
-void BuildCarousel(Ref<Object> canvas, const KitSounds& sounds) {
-    auto root = AddRect(canvas, "Carousel", kCentre, {0, -260}, {1080, 320});
+void BuildCarousel(Ref<Object> parent, const KitSounds& sounds) {
+    auto root = AddRect(parent, "Carousel", kCentre, {0, -260}, {1080, 320});
     auto carousel = root->object().AddComponent<LevelScene>();
     auto pages = AddRect(root->objectRef(), "Pages", kCentre, {0, 0}, {1080, 320});
     auto states = pages->object().AddComponent<AnimationStateMachine>();
@@ -284,8 +285,8 @@ void BuildCarousel(Ref<Object> canvas, const KitSounds& sounds) {
     carousel->levelGroup = pages->objectRef();
     carousel->levelText = AddLabel(root->objectRef(), "Page Counter", "1/3", kBodySize, UIColors::kBody,
                                    kCentre, {0, -200}, {300, 70});
-    carousel->prevLevelButton = AddArrow(root->objectRef(), "Prev Arrow", "Sprites/UI/icon_back", {-440, 0});
-    carousel->nextLevelButton = AddArrow(root->objectRef(), "Next Arrow", "Sprites/UI/icon_next", {440, 0});
+    carousel->prevLevelButton = AddArrow(root->objectRef(), "Prev Arrow", "Sprites/UI/icon_back", {-410, 0});
+    carousel->nextLevelButton = AddArrow(root->objectRef(), "Next Arrow", "Sprites/UI/icon_next", {410, 0});
     // The first page has nothing before it.
     carousel->prevLevelButton->GetComponent<Image>()->SetColor({1, 1, 1, 0});
     carousel->prevLevelButton->FindChild("Icon")->GetComponent<Image>()->SetColor({1, 1, 1, 40.0f / 255.0f});
@@ -302,8 +303,8 @@ void BuildCarousel(Ref<Object> canvas, const KitSounds& sounds) {
         });
 }
 
-void BuildWheelAndFader(Ref<Object> canvas, const KitSounds& sounds) {
-    auto wheel = AddImage(canvas, "Spin Wheel", "Sprites/Kit/spin_wheel", kCentre, {-250, -700}, {340, 340});
+void BuildWheelAndFader(Ref<Object> parent, const KitSounds& sounds) {
+    auto wheel = AddImage(parent, "Spin Wheel", "Sprites/Kit/spin_wheel", kCentre, {-250, -700}, {340, 340});
     auto spin = wheel->object().AddComponent<SpinWheel>();
     // Fast at first, easing into its stop.
     spin->spinCurve = Curve({{0, 0, 0, 2.2f}, {1, 1, 0, 0}});
@@ -311,15 +312,15 @@ void BuildWheelAndFader(Ref<Object> canvas, const KitSounds& sounds) {
         sounds.Play(sounds.spin);
         s->Spin();
     });
-    AddImage(canvas, "Wheel Pointer", "Sprites/Kit/wheel_pointer", kCentre, {-250, -515}, {80, 80})
+    AddImage(parent, "Wheel Pointer", "Sprites/Kit/wheel_pointer", kCentre, {-250, -515}, {80, 80})
         ->raycastTarget = false;
 
-    auto panel = AddImage(canvas, "Fade Panel", "Sprites/UI/panel", kCentre, {250, -650}, {380, 260});
+    auto panel = AddImage(parent, "Fade Panel", "Sprites/UI/panel", kCentre, {250, -630}, {380, 260});
     panel->object().AddComponent<UIGroup>();
     auto fader = panel->object().AddComponent<Fader>();
     AddImage(panel->objectRef(), "Picture", "Sprites/Icons/13_cloud", kCentre, {0, -10}, {150, 150})
         ->raycastTarget = false;
-    auto toggle = AddAnimatedButton(canvas, "Fade Button", "Sprites/UI/button_secondary", "Fade", {250, -860},
+    auto toggle = AddAnimatedButton(parent, "Fade Button", "Sprites/UI/button_secondary", "Fade", {250, -840},
                                     {380, 140});
     toggle->onClick().AddSceneListener(fader,
                                        [f = fader.Get(), sounds, shown = std::make_shared<bool>(true)] {
@@ -332,10 +333,10 @@ void BuildWheelAndFader(Ref<Object> canvas, const KitSounds& sounds) {
                                        });
 }
 
-void BuildHeader(Ref<Object> canvas) {
-    AddLabel(canvas, "Title", "Widget Kit", 96, UIColors::kTitle, kCentre, {0, 820}, {800, 140});
+void BuildHeader(Ref<Object> parent) {
+    AddLabel(parent, "Title", "Widget Kit", 96, UIColors::kTitle, kCentre, {0, 820}, {800, 140});
     // A star that breathes slowly: its loop runs at half speed.
-    auto star = AddImage(canvas, "Badge", "Sprites/Icons/02_star", kCentre, {380, 820}, {120, 120});
+    auto star = AddImage(parent, "Badge", "Sprites/Icons/02_star", kCentre, {380, 820}, {120, 120});
     star->raycastTarget = false;
     star->object().AddComponent<AnimationStateMachine>()->AddState(
         ScaleState("Idle", {{0, 1, 0, 0}, {0.6f, 1.15f, 0, 0}, {1.2f, 1, 0, 0}}, true));
@@ -360,19 +361,18 @@ void BuildKit() {
     effects->playOnStart = false;
     sounds.source = effects;
 
-    // A camera canvas, so a transition's overlay draws above it on any scene.
     auto canvas = AddScreenCanvas("Canvas");
-    auto canvasComponent = canvas->GetComponent<Canvas>();
-    canvasComponent->renderMode = CanvasRenderMode::ScreenCamera;
-    canvasComponent->worldCamera = Object::FindActive("Main Camera")->GetComponent<Camera>();
-    canvasComponent->planeDistance = 10;
     AddBackground(canvas, "Backgrounds/bg_2");
+    // The showcase keeps its 1080 x 1920 layout, scaled down to fit the safe area of any screen.
+    auto layout = AddRect(AddSafePanel(canvas, "Safe Area"), "Layout", kCentre, {0, 0}, {1080, 1920});
+    layout->object().AddComponent<FitToParent>();
+    auto content = layout->objectRef();
 
-    BuildHeader(canvas);
-    BuildSwitches(canvas, sounds);
-    BuildOpeners(canvas, sounds);
-    BuildCarousel(canvas, sounds);
-    BuildWheelAndFader(canvas, sounds);
+    BuildHeader(content);
+    BuildSwitches(content, sounds);
+    BuildOpeners(content, sounds);
+    BuildCarousel(content, sounds);
+    BuildWheelAndFader(content, sounds);
 }
 
 }  // namespace scenes

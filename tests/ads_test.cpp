@@ -341,7 +341,7 @@ TEST(AdCardTest, InterstitialShowsAboveEverythingAndClosesAfterTheCountdown) {
     Watch(*held->rewarded, j);
 
     ScreenState screen;
-    Rect close = PlaceholderAdCard::CloseControl(screen.width, screen.height);
+    Rect close = PlaceholderAdCard::CloseControl(screen);
     InputFrame pressClose;
     pressClose.pointerPressed = true;
     pressClose.pointerPosition = close.center();
@@ -384,7 +384,7 @@ TEST(AdCardTest, RewardedCardReportsTheRewardBeforeTheClose) {
     tw.StepSeconds(PlaceholderAdCard::kCountdownSeconds);
     InputFrame press;
     press.pointerPressed = true;
-    press.pointerPosition = PlaceholderAdCard::CloseControl(1080, 1920).center();
+    press.pointerPosition = PlaceholderAdCard::CloseControl(tw.world().screen()).center();
     network.HandlePointer(press, tw.world().screen());
     network.Flush();
     EXPECT_EQ(j->Seen(), (Events{"opened", "reward", "closed"}));
@@ -436,7 +436,52 @@ TEST(AdCardTest, CardDrawsLastWithItsCountdownThenTheCloseControl) {
     tw.StepSeconds(0.5);
     RecordingContext closable = drawLast();
     EXPECT_EQ(closable.texts.back(), "X");
-    EXPECT_EQ(closable.fills.back(), PlaceholderAdCard::CloseControl(1080, 1920));
+    EXPECT_EQ(closable.fills.back(), PlaceholderAdCard::CloseControl(tw.world().screen()));
+}
+
+TEST(AdCardTest, TheCloseControlLiesInsideTheSafeAreaAndClosesTheCard) {
+    struct Case {
+        int width, height;
+        Rect safeArea;
+    };
+    const Case cases[] = {
+        {1170, 2532, InsetSafeArea(1170, 2532, 141, 102)},
+        {1080, 1920, {0, 0, 1080, 1920}},
+        {540, 960, InsetSafeArea(540, 960, 90, 0)},
+        {1080, 1920, {0, 0, 1000, 1920}},
+    };
+    for (const Case& c : cases) {
+        headless::TestWorld tw(headless::TestWorld::Options::Sized(c.width, c.height));
+        tw.SetSafeArea(c.safeArea);
+        tw.SetFrameTime(0.5);
+        tw.Step();
+        OfflineAdNetwork network(OfflineAdNetwork::Presentation::Card);
+        auto held = std::make_shared<Held>();
+        network.LoadInterstitial("unit", {}, [held](auto ad, auto) { held->interstitial = ad; });
+        network.Flush();
+        held->interstitial->Show();
+        tw.StepSeconds(PlaceholderAdCard::kCountdownSeconds);
+
+        const DrawList list = DrawList::Collect(nullptr);
+        ASSERT_FALSE(list.entries().empty());
+        RecordingContext context;
+        list.entries().back().draw(context);
+        ASSERT_EQ(context.texts.back(), "X");
+        const Rect close = context.fills.back();
+        const Rect& safe = c.safeArea;
+        const std::string shape = std::to_string(c.width) + "x" + std::to_string(c.height);
+        EXPECT_GT(close.width, 0) << shape;
+        EXPECT_GE(close.x, safe.x) << shape;
+        EXPECT_GE(close.y, safe.y) << shape;
+        EXPECT_LE(close.xMax(), safe.xMax()) << shape;
+        EXPECT_LE(close.yMax(), safe.yMax()) << shape;
+
+        InputFrame press;
+        press.pointerPressed = true;
+        press.pointerPosition = close.center();
+        EXPECT_TRUE(network.HandlePointer(press, tw.world().screen()));
+        EXPECT_FALSE(network.card()) << shape << ": the drawn control is the one that closes";
+    }
 }
 
 TEST(AdNetworkTest, ShutdownWaitsForTheRunningCallbackAndDeliversNothingMore) {

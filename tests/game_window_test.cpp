@@ -240,7 +240,7 @@ TEST(GameWindowTest, TheCardBetweenLevelsSilencesTheMusicAndItsCloseLoadsTheNext
         EXPECT_EQ(loads.size(), loadsBefore) << "the next level waits for the card";
         EXPECT_FALSE(MusicPlaying());
 
-        game.Click(PlaceholderAdCard::CloseControl(kWidth, kHeight).center());
+        game.Click(PlaceholderAdCard::CloseControl(game.world().screen()).center());
         ASSERT_TRUE(game.RunUntil(
             [] {
                 auto ui = Managers::UIManager::Instance();

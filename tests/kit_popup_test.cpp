@@ -109,6 +109,18 @@ TEST_F(KitPopupTest, ATapOnTheDimmerClosesThePopupAndLetsTheNextTapThrough) {
     EXPECT_FALSE(dimmer);
 }
 
+TEST_F(KitPopupTest, TheDimmerKeepsItsColourUnderAHoverAndAPress) {
+    AddOpener<PopupOpener>(PopupTemplate(false))->OpenPopup();
+    auto dimmer = Named("PopupBackground").at(0)->GetComponent<Image>();
+    tw.StepSeconds(0.4);
+    tw.PointerMove(kBesidePanel);
+    tw.Step();
+    EXPECT_EQ(dimmer->DrawColor(), Color::White()) << "hovered";
+    tw.PointerDown(kBesidePanel);
+    tw.Step();
+    EXPECT_EQ(dimmer->DrawColor(), Color::White()) << "pressed";
+}
+
 TEST_F(KitPopupTest, CloseOutsideOpenOrWithoutAStateMachineStillFadesAndDestroys) {
     for (bool withMachine : {true, false}) {
         AddOpener<PopupOpener>(PopupTemplate(false, withMachine))->OpenPopup();

@@ -6,8 +6,11 @@
 #include "Assets/Scripts/UI/Kit/LevelScene.h"
 #include "disk_audio.h"
 #include "platform/headless/test_world.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/ui_canvas.h"
 #include "platform/ui_widgets.h"
 #include "scenes/scenes.h"
+#include "screen_size.h"
 #include "ui_tap.h"
 
 using namespace platform;
@@ -95,6 +98,57 @@ TEST_F(KitSceneTest, TheTransitionReopensTheKitWithItsMusicPlayingOn) {
     EXPECT_EQ(Object::FindAllOfType<BackgroundMusic>().size(), 1u);
     EXPECT_FALSE(Object::FindActive("TransitionCanvas"));
     EXPECT_TRUE(KitMusic()->isPlaying());
+}
+
+namespace {
+
+// The screen rectangle of the active object's UI rectangle.
+Rect ScreenRectOf(const std::string& path) {
+    auto object = Object::FindActive(path);
+    EXPECT_TRUE(object) << path;
+    if (!object) return {};
+    const auto corners = object->GetComponent<UIRect>()->GetWorldCorners();
+    const auto camera = Canvas::Of(*object)->camera();
+    const Vec2 low = UIPoints::WorldToScreenPoint(camera, corners[0]);
+    const Vec2 high = UIPoints::WorldToScreenPoint(camera, corners[2]);
+    return {low.x, low.y, high.x - low.x, high.y - low.y};
+}
+
+}  // namespace
+
+// The screen a window gives the game: a wide window shows a portrait column.
+TEST(KitLayoutTest, TitleWheelAndArrowsStayInsideTheScreenWithAMargin) {
+    const char* paths[] = {"Title",        "Badge",        "Spin Wheel",  "Wheel Pointer",
+                           "Prev Arrow",   "Next Arrow",   "Fade Button", "MusicButton",
+                           "Music Slider", "Popup Button", "Stars Button"};
+    struct Case {
+        int width, height;
+        // A screen of another size first, resized to this one once the scene runs.
+        bool resized;
+    };
+    for (Case c :
+         {Case{1080, 2400, false}, Case{1080, 2520, false}, Case{768, 1024, false}, Case{1000, 1000, false},
+          Case{1920, 1080, false}, Case{540, 960, false}, Case{768, 1024, true}}) {
+        const SDL_Rect column = sdl::SdlBackend::PortraitColumn(c.width, c.height);
+        headless::TestWorld tw(c.resized ? ScreenSize(1080, 1920) : ScreenSize(column.w, column.h));
+        scenes::RegisterAll();
+        tw.world().LoadScene("Kit");
+        tw.Step(2);
+        if (c.resized) {
+            tw.SetScreenSize(column.w, column.h);
+            tw.Step();
+        }
+        const float margin = 0.02f * static_cast<float>(std::min(column.w, column.h));
+        const std::string shape = std::to_string(c.width) + "x" + std::to_string(c.height);
+        for (const char* path : paths) {
+            const Rect r = ScreenRectOf(path);
+            EXPECT_GT(r.width, 0) << shape << " " << path;
+            EXPECT_GE(r.x, margin) << shape << " " << path;
+            EXPECT_GE(r.y, margin) << shape << " " << path;
+            EXPECT_LE(r.xMax(), static_cast<float>(column.w) - margin) << shape << " " << path;
+            EXPECT_LE(r.yMax(), static_cast<float>(column.h) - margin) << shape << " " << path;
+        }
+    }
 }
 
 namespace {

@@ -4,6 +4,8 @@
 #include "Assets/Scripts/UI/Kit/SceneTransition.h"
 #include "Assets/Scripts/UI/Kit/Transition.h"
 #include "kit_fixture.h"
+#include "platform/render2d.h"
+#include "scenes/scenes.h"
 
 using namespace platform;
 using namespace Velmora::Corvanth::UI;
@@ -160,4 +162,29 @@ TEST_F(KitTransitionTest, FaderFadesFromItsAlphaAndSetsTheFlagsAfterward) {
     bare->FadeIn();
     tw.Step();
     EXPECT_TRUE(tw.logs().Entries().empty());
+}
+
+// The game's scenes bring screen canvases of their own; the overlay stays drawn over all of them.
+TEST(TransitionDrawOrderTest, TheOverlayDrawsOverTheLoadedScenesCanvasesWhileItShows) {
+    for (const char* scene : {"Home", "Splash", "Kit"}) {
+        headless::TestWorld tw;
+        scenes::RegisterAll();
+        Transition::LoadLevel(scene, 1, Color::Black());
+        auto root = Object::FindActive("TransitionCanvas");
+        ASSERT_TRUE(root) << scene;
+        const Component* overlay = root->GetComponent<Canvas>().Get();
+        auto image = root->child(0)->GetComponent<Image>();
+        while (tw.world().sceneLoadRequests().empty())
+            tw.Step();
+        int shown = 0, onTop = 0;
+        for (tw.Step(); root; tw.Step()) {
+            if (!(image->renderedAlpha() > 0)) continue;
+            ++shown;
+            const DrawList list = DrawList::Collect(Camera::Main().Get());
+            if (!list.entries().empty() && list.entries().back().source == overlay) ++onTop;
+        }
+        EXPECT_EQ(SceneManager::ActiveScene().name, scene);
+        EXPECT_GE(shown, 28) << scene;
+        EXPECT_EQ(onTop, shown) << scene << ": frames after the load with the overlay on top";
+    }
 }

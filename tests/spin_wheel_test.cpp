@@ -68,3 +68,19 @@ TEST_F(SpinWheelTest, ACurveWithoutKeysTurnsNothingAndLocksNothing) {
     tw.StepSeconds(3.1);
     EXPECT_FLOAT_EQ(Angle(), 300);
 }
+
+TEST_F(SpinWheelTest, ASpinGoesOnThroughTheComponentsSwitchAndIgnoresCallsMeanwhile) {
+    for (bool backOn : {false, true}) {
+        wheel->transform().SetRotationZ(30);
+        wheel->Spin();
+        tw.StepSeconds(1);
+        wheel->SetEnabled(false);
+        if (backOn) wheel->SetEnabled(true);
+        wheel->Spin();
+        tw.StepSeconds(2.1);
+        EXPECT_FLOAT_EQ(Angle(), 300) << backOn;
+        tw.StepSeconds(1.5);
+        EXPECT_FLOAT_EQ(Angle(), 300) << backOn << ": no second spin";
+        wheel->SetEnabled(true);
+    }
+}

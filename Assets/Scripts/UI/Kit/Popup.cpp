@@ -32,6 +32,7 @@ bool Popup::AddBackground() {
     image->SetRenderedAlpha(0);
     image->CrossFadeAlpha(1, kFadeInTime);
     auto button = m_background->AddComponent<Button>();
+    button->transition = SelectionTransition::None;
     button->onClick.AddListener(SelfRef(this), [this] { Close(); });
 
     auto canvas = Object::FindActive("Canvas");

@@ -17,7 +17,8 @@ void SpinWheel::Spin() {
 }
 
 void SpinWheel::OnDisable() {
-    m_spinning = false;
+    // Switching the component off leaves its routine running; deactivating the object ends it.
+    if (!object().activeInHierarchy()) m_spinning = false;
 }
 
 Routine SpinWheel::SpinRoutine() {

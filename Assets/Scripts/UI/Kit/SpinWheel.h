@@ -16,7 +16,7 @@ class SpinWheel : public platform::Component {
     void Spin();
 
   protected:
-    // A spin cut off by deactivation leaves the wheel free to spin again.
+    // A spin cut off by deactivating the object leaves the wheel free to spin again.
     void OnDisable() override;
 
   private:

@@ -1,5 +1,7 @@
 #include "Assets/Scripts/UI/Kit/Transition.h"
 
+#include <limits>
+
 #include "platform/render2d.h"
 #include "platform/ui_canvas.h"
 #include "platform/ui_widgets.h"
@@ -21,7 +23,10 @@ void Transition::LoadLevel(const std::string& level, float duration, Color color
 
 void Transition::OnCreate() {
     m_overlayRoot = Object::Create("TransitionCanvas");
-    m_overlayRoot->AddComponent<Canvas>()->renderMode = CanvasRenderMode::ScreenOverlay;
+    auto canvas = m_overlayRoot->AddComponent<Canvas>();
+    canvas->renderMode = CanvasRenderMode::ScreenOverlay;
+    // Over the canvases of the scene that loads, which are made after this one.
+    canvas->sortingOrder = std::numeric_limits<int>::max();
     m_overlayRoot->KeepAcrossLoads();
 }
 
