@@ -171,6 +171,28 @@ void BM_CollectDrawList(benchmark::State& state) {
 }
 BENCHMARK(BM_CollectDrawList)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+// A board of N tiles as the game draws them: a base and an icon on child objects of each tile, at one
+// pair of orders for all; with the second argument 1 each tile is a sorting group.
+void BM_CollectTileDrawList(benchmark::State& state) {
+    SpriteScene scene(0);
+    auto sprite = Sprite::Create(scene.texture, {0, 0, 64, 64}, {0.5f, 0.5f}, 100);
+    for (int i = 0; i < state.range(0); ++i) {
+        auto tile = Object::Create("tile");
+        tile->transform().SetPosition({Random::Range(-5.0f, 5.0f), Random::Range(-9.0f, 9.0f), 0});
+        if (state.range(1)) tile->AddComponent<SortingGroup>()->SetSortingOrder(1000);
+        for (int order : {1000, 1001}) {
+            auto r = Object::Create("part", tile)->AddComponent<SpriteRenderer>();
+            r->SetSprite(sprite);
+            r->SetSortingOrder(order);
+        }
+    }
+    const Ref<Camera> camera = Camera::Main();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DrawList::Collect(camera.Get()));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CollectTileDrawList)->Args({198, 0})->Args({198, 1})->Unit(benchmark::kMicrosecond);
+
 // Sorting alone, from the unsorted gathering order.
 void BM_SortDrawList(benchmark::State& state) {
     SpriteScene scene(static_cast<int>(state.range(0)));

@@ -324,8 +324,10 @@ std::shared_ptr<const Font> Font::Default() {
 
 bool DrawsBefore(const DrawEntry& a, const DrawEntry& b) {
     // Farther entries draw first, hence b's distance against a's.
-    return std::tie(a.overlay, a.layerRank, a.order, b.distance, a.creationIndex) <
-           std::tie(b.overlay, b.layerRank, b.order, a.distance, b.creationIndex);
+    return std::tie(a.overlay, a.layerRank, a.order, b.distance, a.creationIndex, a.inGroup.layerRank,
+                    a.inGroup.order, b.inGroup.distance, a.inGroup.creationIndex) <
+           std::tie(b.overlay, b.layerRank, b.order, a.distance, b.creationIndex, b.inGroup.layerRank,
+                    b.inGroup.order, a.inGroup.distance, b.inGroup.creationIndex);
 }
 
 long long NextCreationIndex() {
@@ -337,8 +339,17 @@ DrawList DrawList::Collect(const Camera* camera) {
     DrawList list;
     if (camera) {
         const ViewMapping view = camera->Mapping();
-        for (const auto& renderer : Object::FindAllOfType<Renderer>())
-            if (renderer->enabled()) renderer->AddTo(list, view);
+        // Without sorting groups no renderer looks up its parents for one.
+        const bool grouped = static_cast<bool>(Object::FindFirstOfType<SortingGroup>());
+        for (const auto& renderer : Object::FindAllOfType<Renderer>()) {
+            if (!renderer->enabled()) continue;
+            const size_t first = list.entries_.size();
+            renderer->AddTo(list, view);
+            if (!grouped || list.entries_.size() == first) continue;
+            if (const SortingGroup* group = SortingGroup::Of(renderer->object()))
+                for (size_t i = first; i < list.entries_.size(); ++i)
+                    group->Gather(list.entries_[i], view);
+        }
     }
     RenderHooks::AddEntries(list, camera);
     list.Sort();
@@ -376,21 +387,37 @@ void RenderHooks::AddEntries(DrawList& list, const Camera* camera) {
         source(list, camera);
 }
 
-void Renderer::SetSortingLayerName(std::string name) {
+void SortingPlace::SetSortingLayerName(std::string name) {
     const int rank = SortingLayer::Rank(name);
     if (rank < 0) Log::Warning(fmt::format("Unknown sorting layer \"{}\"; drawing on \"Default\"", name));
     sortingLayerRank_ = rank < 0 ? SortingLayer::kDefault : rank;
     sortingLayerName_ = std::move(name);
 }
 
+DrawEntry::Place SortingPlace::PlaceAt(float z, const ViewMapping& view) const {
+    return {sortingLayerRank_, sortingOrder_, z - view.cameraPosition.z, creationIndex_};
+}
+
 DrawEntry Renderer::MakeEntry(const ViewMapping& view) const {
     DrawEntry entry;
-    entry.layerRank = sortingLayerRank_;
-    entry.order = sortingOrder_;
-    entry.distance = transform().position().z - view.cameraPosition.z;
-    entry.creationIndex = creationIndex_;
+    entry.SetPlace(PlaceAt(transform().position().z, view));
     entry.source = this;
     return entry;
+}
+
+const SortingGroup* SortingGroup::Of(const Object& object) {
+    const SortingGroup* found = nullptr;
+    for (const Object* o = &object; o && !found; o = o->parentObject())
+        o->VisitComponents<SortingGroup>([&](const SortingGroup& group) {
+            if (group.enabled()) found = &group;
+            return !found;
+        });
+    return found;
+}
+
+void SortingGroup::Gather(DrawEntry& entry, const ViewMapping& view) const {
+    entry.inGroup = entry.place();
+    entry.SetPlace(PlaceAt(transform().position().z, view));
 }
 
 std::array<Vec3, 4> SpriteRenderer::WorldCorners() const {

@@ -214,8 +214,16 @@ struct ViewMapping {
 };
 
 // One thing to draw and where it sorts: layer rank, then order, then distance from the camera
-// (farther first), then creation index; overlay entries after all others, in the same order.
+// (farther first), then creation index; overlay entries after all others, in the same order. The
+// entries of a sorting group carry the group's place, so the group sorts as one unit, and their own
+// place in `inGroup`, by which they sort among themselves.
 struct DrawEntry {
+    struct Place {
+        int layerRank = SortingLayer::kDefault;
+        int order = 0;
+        float distance = 0;
+        long long creationIndex = 0;
+    };
     int layerRank = SortingLayer::kDefault;
     int order = 0;
     float distance = 0;
@@ -224,6 +232,16 @@ struct DrawEntry {
     // What added the entry, for inspection.
     const Component* source = nullptr;
     std::function<void(DrawContext&)> draw = nullptr;
+    // Zeros outside sorting groups.
+    Place inGroup = {};
+
+    Place place() const { return {layerRank, order, distance, creationIndex}; }
+    void SetPlace(const Place& place) {
+        layerRank = place.layerRank;
+        order = place.order;
+        distance = place.distance;
+        creationIndex = place.creationIndex;
+    }
 };
 
 bool DrawsBefore(const DrawEntry& a, const DrawEntry& b);
@@ -255,8 +273,8 @@ class RenderHooks {
     static void AddEntries(DrawList& list, const Camera* camera);
 };
 
-// Base of everything drawn in the world: a sorting layer by name and an order.
-class Renderer : public Component {
+// Where a renderer or a sorting group sorts: a sorting layer by name, an order and its creation index.
+class SortingPlace {
   public:
     const std::string& sortingLayerName() const { return sortingLayerName_; }
     // An unknown name logs a warning and sorts as "Default".
@@ -266,18 +284,38 @@ class Renderer : public Component {
     void SetSortingOrder(int order) { sortingOrder_ = order; }
     long long creationIndex() const { return creationIndex_; }
 
-    // Adds this renderer's entry when it has something to draw.
-    virtual void AddTo(DrawList& list, const ViewMapping& view) const = 0;
-
   protected:
-    Renderer() = default;
-    DrawEntry MakeEntry(const ViewMapping& view) const;
+    SortingPlace() = default;
+    // This place for something at depth z.
+    DrawEntry::Place PlaceAt(float z, const ViewMapping& view) const;
 
   private:
     std::string sortingLayerName_ = "Default";
     int sortingLayerRank_ = SortingLayer::kDefault;
     int sortingOrder_ = 0;
     long long creationIndex_ = NextCreationIndex();
+};
+
+// Base of everything drawn in the world.
+class Renderer : public Component, public SortingPlace {
+  public:
+    // Adds this renderer's entry when it has something to draw.
+    virtual void AddTo(DrawList& list, const ViewMapping& view) const = 0;
+
+  protected:
+    Renderer() = default;
+    DrawEntry MakeEntry(const ViewMapping& view) const;
+};
+
+// Makes the renderers on its object and below draw as one unit: among other entries they sort by the
+// group's layer and order (then its distance and creation index), among themselves by their own. A
+// renderer under several enabled groups belongs to the nearest.
+class SortingGroup : public Component, public SortingPlace {
+  public:
+    // The nearest enabled group on the object or its ancestors; none outside groups.
+    static const SortingGroup* Of(const Object& object);
+    // Keeps the entry's own place in its `inGroup` and gives it the group's place.
+    void Gather(DrawEntry& entry, const ViewMapping& view) const;
 };
 
 // Draws a sprite at its object's world placement (position, rotation about z, scale), pivot at

@@ -170,6 +170,7 @@ platform::Template MakeTileTemplate() {
         auto tile = Object::Create("Tile", parent);
         AddBoardRenderer(tile);
         tile->AddComponent<platform::BoxCollider2D>();
+        tile->AddComponent<platform::SortingGroup>()->SetSortingLayerName("Gameplay");
         auto base = AddBoardRenderer(Object::Create("Base", tile));
         auto icon = AddBoardRenderer(Object::Create("Icon", tile));
         icon->transform().SetLocalScale({kIconScale, kIconScale, 1});

@@ -5,8 +5,9 @@
 
 namespace scenes {
 
-// The tile object: TileView, a sprite renderer and a one-unit box collider, with the base and icon
-// renderers on child objects and the four skins of the tile body.
+// The tile object: TileView, a sprite renderer, a one-unit box collider and a sorting group that
+// draws the tile whole, with the base and icon renderers on child objects and the four skins of the
+// tile body.
 platform::Template MakeTileTemplate();
 
 // The interface half of the gameplay scene: the main UI canvas drawn through `camera` with its scaler

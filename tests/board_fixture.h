@@ -49,6 +49,7 @@ class BoardFixture : public ::testing::Test {
         return platform::Template(name, [this, name](platform::Ref<platform::Object> parent) {
             auto tile = platform::Object::Create(name, parent);
             tile->AddComponent<platform::SpriteRenderer>();
+            tile->AddComponent<platform::SortingGroup>();
             auto base = platform::Object::Create("Base", tile)->AddComponent<platform::SpriteRenderer>();
             auto icon = platform::Object::Create("Icon", tile)->AddComponent<platform::SpriteRenderer>();
             auto view = tile->AddComponent<TileView>();

@@ -211,6 +211,9 @@ TEST_F(TileViewTest, PopSpinsAwayOnTopAndDestroysTheTile) {
     EXPECT_EQ(Part(view, "Base")->sortingOrder(), 5000);
     EXPECT_EQ(Part(view, "Icon")->sortingOrder(), 5001);
     EXPECT_EQ(Part(view, "Icon")->sortingLayerName(), "UI");
+    auto group = view->GetComponent<platform::SortingGroup>();
+    EXPECT_EQ(group->sortingOrder(), 5000);
+    EXPECT_EQ(group->sortingLayerName(), "UI");
     ExpectNear(Scale(view), {0.6f, 0.6f, 0.6f});
     tw.Step(2);
     ASSERT_TRUE(view);

@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "platform/headless/test_world.h"
 #include "platform/render2d.h"
@@ -90,6 +91,29 @@ TEST_F(DrawOrderPixelTest, TheSortingRuleDecidesWhichSquareShows) {
         Object::DestroyImmediate(a->objectRef());
         Object::DestroyImmediate(b->objectRef());
     }
+}
+
+TEST_F(DrawOrderPixelTest, OfTwoGroupedTilesAtTheSameOrdersTheLaterCoversTheEarlierWhole) {
+    // A group on "UI" at 5000 holding a 0.6-unit base at 5000 under a 0.3-unit icon at 5001.
+    const auto tile = [&](Color base, Color icon, float x) {
+        auto group = Object::Create("tile")->AddComponent<SortingGroup>();
+        group->SetSortingLayerName("UI");
+        group->SetSortingOrder(5000);
+        group->transform().SetPosition({x, 0, 0});
+        for (const auto& [color, size, order] :
+             {std::tuple{base, 0.6f, 5000}, std::tuple{icon, 0.3f, 5001}}) {
+            auto part = AddSquare(color, {0, 0, 0}, "UI", order);
+            part->transform().SetLocalScale({size, size, 1});
+            part->object().SetParent(group->objectRef(), false);
+        }
+    };
+    tile(kRedColor, kBlueColor, -0.15f);
+    tile(kGreenColor, Color::White(), 0.15f);
+    Render();
+    constexpr Rgb kWhite{255, 255, 255};
+    EXPECT_EQ(PixelAt(10, 100), kRed);
+    EXPECT_EQ(PixelAt(40, 100), kGreen) << "the earlier icon lies under the later base";
+    EXPECT_EQ(PixelAt(65, 100), kWhite);
 }
 
 TEST_F(DrawOrderPixelTest, ExternalEntriesInterleaveAndOverlaysDrawLast) {

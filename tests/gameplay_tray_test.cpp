@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -73,6 +74,28 @@ class GameplayTest : public ::testing::Test {
     Vec2 ScreenOf(Vec3 world) const {
         Vec3 s = Camera::Main()->WorldToScreenPoint(world);
         return {s.x, s.y};
+    }
+
+    // Where each tile's entries (its base and icon) fall in this frame's draw list, by tile object.
+    static std::map<const Object*, std::vector<size_t>> TileEntries() {
+        std::map<const Object*, std::vector<size_t>> out;
+        const DrawList list = DrawList::Collect(Camera::Main().Get());
+        for (size_t i = 0; i < list.entries().size(); ++i) {
+            const Component* source = list.entries()[i].source;
+            for (const Object* o = source ? &source->object() : nullptr; o; o = o->parentObject())
+                if (o->GetComponent<TileView>()) {
+                    out[o].push_back(i);
+                    break;
+                }
+        }
+        return out;
+    }
+    // How many tiles have something drawn between their parts.
+    static int TilesDrawnApart() {
+        int apart = 0;
+        for (const auto& [tile, places] : TileEntries())
+            if (places.back() - places.front() + 1 != places.size()) ++apart;
+        return apart;
     }
 
     headless::TestWorld tw;
@@ -232,4 +255,38 @@ TEST_F(GameplayTest, RandomPressesNeverCorruptTheBoardOrTray) {
             if (::testing::Test::HasFailure()) return;
         }
     }
+}
+
+// A tile draws as one unit, nothing between its base and its icon, also where tiles share draw orders:
+// neighbours on a board layer, the outer tiles of a match as they meet, tiles popping at once.
+TEST_F(GameplayTest, EachTileDrawsItsBaseAndIconTogether) {
+    Open(12);
+    EXPECT_EQ(TilesDrawnApart(), 0) << "on the board";
+
+    int matchFrames = 0, mostApart = 0;
+    for (int n = 0; n < 600 && (matchFrames == 0 || tray->activeMatchRoutines > 0); ++n) {
+        if (n % 2 == 0 && matchFrames == 0)
+            if (auto tile = Bot::GreedyPlayer::ChooseMove()) tw.Tap(*Bot::GreedyPlayer::ScreenPointOf(*tile));
+        Frame();
+        if (tray->activeMatchRoutines > 0) {
+            ++matchFrames;
+            mostApart = std::max(mostApart, TilesDrawnApart());
+        }
+    }
+    EXPECT_GT(matchFrames, 0);
+    EXPECT_EQ(mostApart, 0) << "in a match";
+
+    // Two tiles popping at once, the second laid nearer over the first: it covers the first whole.
+    auto tiles = Takeable();
+    ASSERT_GE(tiles.size(), 2u);
+    tiles[1]->transform().SetPosition(tiles[0]->transform().position() + Vec3{0.3f, 0.3f, -0.5f});
+    tiles[0]->PopAndDestroy();
+    tiles[1]->PopAndDestroy();
+    EXPECT_EQ(TilesDrawnApart(), 0) << "popping";
+    auto entries = TileEntries();
+    const auto& under = entries[&tiles[0]->object()];
+    const auto& over = entries[&tiles[1]->object()];
+    ASSERT_EQ(under.size(), 2u);
+    ASSERT_EQ(over.size(), 2u);
+    EXPECT_LT(under.back(), over.front());
 }

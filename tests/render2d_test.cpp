@@ -188,6 +188,10 @@ TEST_F(Render2dTest, EntriesSortByLayerOrderDistanceThenCreationWithOverlaysLast
         {"distance beats creation", {.distance = 5, .creationIndex = 9}, {.distance = 1, .creationIndex = 1}},
         {"creation breaks ties", {.creationIndex = 3}, {.creationIndex = 4}},
         {"overlay last", {.layerRank = 2, .order = 32767}, {.layerRank = 0, .order = -100, .overlay = true}},
+        {"a group's place beats its parts'", {.order = 1, .inGroup = {.order = 9}}, {.order = 2}},
+        {"parts sort by their own place inside their group",
+         {.creationIndex = 5, .inGroup = {.layerRank = 1, .order = 9}},
+         {.creationIndex = 5, .inGroup = {.layerRank = 2, .order = 0}}},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(DrawsBefore(c.first, c.second)) << c.what;
@@ -215,6 +219,47 @@ TEST_F(Render2dTest, TheDrawListHoldsWhatIsActiveAndInterleavesExternalSources) 
     RenderHooks::Remove(canvases);
     EXPECT_EQ(DrawnNames(camera.Get()), (Names{"background", "far tile", "near tile", "tray tile"}));
     EXPECT_EQ(DrawnNames(nullptr), Names{});
+}
+
+TEST_F(Render2dTest, ASortingGroupDrawsItsRenderersAsOneUnit) {
+    auto camera = AddCamera({0, 0, -10}, 5);
+    // A tile: a group on "UI" at 5000 over a base at 5000 and an icon at 5001.
+    const auto tile = [&](const std::string& name) {
+        auto group = Object::Create(name)->AddComponent<SortingGroup>();
+        group->SetSortingLayerName("UI");
+        group->SetSortingOrder(5000);
+        for (const auto& [part, order] : {std::pair{" base", 5000}, std::pair{" icon", 5001}})
+            AddSprite(name + part, {}, "UI", order)->object().SetParent(group->objectRef(), false);
+        return group;
+    };
+    AddSprite("loose", {}, "UI", 5001);
+    auto first = tile("first");
+    auto second = tile("second");
+    EXPECT_EQ(DrawnNames(camera.Get()),
+              (Names{"first base", "first icon", "second base", "second icon", "loose"}));
+
+    first->transform().SetPosition({0, 0, -1});
+    EXPECT_EQ(DrawnNames(camera.Get()),
+              (Names{"second base", "second icon", "first base", "first icon", "loose"}))
+        << "the nearer group draws later";
+
+    first->SetSortingOrder(5002);
+    first->object().FindChild("first icon")->GetComponent<SpriteRenderer>()->SetSortingLayerName("Default");
+    EXPECT_EQ(DrawnNames(camera.Get()),
+              (Names{"second base", "second icon", "loose", "first icon", "first base"}))
+        << "the group's order places it, the parts' own layers and orders order them inside";
+
+    second->SetEnabled(false);
+    EXPECT_EQ(DrawnNames(camera.Get()),
+              (Names{"second base", "loose", "second icon", "first icon", "first base"}))
+        << "a switched-off group leaves its parts to sort on their own";
+
+    auto inner = first->object().FindChild("first base")->AddComponent<SortingGroup>();
+    inner->SetSortingLayerName("UI");
+    inner->SetSortingOrder(4000);
+    EXPECT_EQ(DrawnNames(camera.Get()),
+              (Names{"first base", "second base", "loose", "second icon", "first icon"}))
+        << "the nearest group counts";
 }
 
 TEST_F(Render2dTest, SpriteCornersFollowPivotRotationScaleAndParent) {

@@ -65,10 +65,13 @@ void TileView::UpdateVisualState() {
 }
 
 void TileView::SetSortingOrder(int baseOrder, int iconOrder, std::string_view sortingLayerName) {
-    const auto apply = [&](platform::SpriteRenderer& renderer, int order) {
-        renderer.SetSortingOrder(order);
-        if (!sortingLayerName.empty()) renderer.SetSortingLayerName(std::string(sortingLayerName));
+    const auto apply = [&](platform::SortingPlace& place, int order) {
+        place.SetSortingOrder(order);
+        if (!sortingLayerName.empty()) place.SetSortingLayerName(std::string(sortingLayerName));
     };
+    // The tile's sorting group sorts it whole at its base's place, so tiles sharing orders never
+    // interleave their bases and icons.
+    if (auto group = GetComponent<platform::SortingGroup>()) apply(*group, baseOrder);
     if (baseRenderer) apply(*baseRenderer, baseOrder);
     if (iconRenderer) apply(*iconRenderer, iconOrder);
 }

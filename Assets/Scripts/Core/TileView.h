@@ -35,7 +35,8 @@ class TileView : public platform::Component {
     void Setup(std::shared_ptr<TileData> data, std::shared_ptr<platform::Sprite> iconSprite,
                std::string_view levelName);
     void UpdateVisualState();
-    // An empty layer name changes the orders only.
+    // An empty layer name changes the orders only. A sorting group on the tile object takes the
+    // base's order and the layer.
     void SetSortingOrder(int baseOrder, int iconOrder, std::string_view sortingLayerName);
     void MoveTo(platform::Vec3 tPos, platform::Vec3 tScale);
     void StopMoving() { isMoving_ = false; }
