@@ -7,6 +7,7 @@
 #include "Assets/Scripts/Managers/PauseManager.h"
 #include "Assets/Scripts/Managers/UIManager.h"
 #include "Assets/Scripts/UI/PopupLayering.h"
+#include "Assets/Scripts/UI/RevealOnFirstFrame.h"
 #include "Assets/Scripts/UI/UIResponsiveScaler.h"
 #include "Assets/Scripts/UI/WinLosePanelManager.h"
 #include "platform/animation.h"
@@ -111,6 +112,7 @@ void PreparePopupFrame(float panelHeight, const std::string& panelSprite) {
 Ref<Object> AddPopupFrame(Ref<Object> root, const std::string& title, const std::string& message,
                           Ref<TextLabel>* titleLabel, float panelHeight, const std::string& panelSprite) {
     EnsureUIRect(*root)->StretchToParent();
+    root->AddComponent<Velmora::Corvanth::UI::RevealOnFirstFrame>();
     auto dimmer = AddDimmer(root, kDimmerAlpha);
     auto panel = AddImage(AddSafePanel(root, "Safe Area"), "Panel", panelSprite, kCentre, {0, 0},
                           {kPanelWidth, panelHeight})

@@ -11,7 +11,7 @@ namespace scenes {
 // interface canvas; the top bar is the interface they hide, and gets the pause and settings buttons.
 // A popup's full-screen root with the dimmer and, centred in the screen's safe area, the panel, its title in
 // the panel's band and an optional message below; the dimmer fades in and the panel grows in as it opens.
-// Returns the panel.
+// The popup is first drawn at its first frame, filled in by its components. Returns the panel.
 platform::Ref<platform::Object> AddPopupFrame(platform::Ref<platform::Object> root, const std::string& title,
                                               const std::string& message,
                                               platform::Ref<platform::TextLabel>* titleLabel = nullptr,
