@@ -6,6 +6,7 @@
 #include "Assets/Scripts/Managers/EndGamePopup.h"
 #include "Assets/Scripts/Managers/PauseManager.h"
 #include "Assets/Scripts/Managers/UIManager.h"
+#include "Assets/Scripts/UI/FitAbove.h"
 #include "Assets/Scripts/UI/PopupLayering.h"
 #include "Assets/Scripts/UI/RevealOnFirstFrame.h"
 #include "Assets/Scripts/UI/UIResponsiveScaler.h"
@@ -114,9 +115,15 @@ Ref<Object> AddPopupFrame(Ref<Object> root, const std::string& title, const std:
     EnsureUIRect(*root)->StretchToParent();
     root->AddComponent<Velmora::Corvanth::UI::RevealOnFirstFrame>();
     auto dimmer = AddDimmer(root, kDimmerAlpha);
-    auto panel = AddImage(AddSafePanel(root, "Safe Area"), "Panel", panelSprite, kCentre, {0, 0},
-                          {kPanelWidth, panelHeight})
-                     ->objectRef();
+    auto safeArea = AddSafePanel(root, "Safe Area");
+    auto panel =
+        AddImage(safeArea, "Panel", panelSprite, kCentre, {0, 0}, {kPanelWidth, panelHeight})->objectRef();
+    // Over the gameplay screen the panel stays clear above the tray.
+    if (auto tray = root->parent() ? root->parent()->FindChild("Tray") : Ref<Object>()) {
+        auto fit = safeArea->AddComponent<Velmora::Corvanth::UI::FitAbove>();
+        fit->below = tray->GetComponent<UIRect>();
+        fit->content = panel->GetComponent<UIRect>();
+    }
     AddOpening(dimmer, panel);
     const float titleY = panelHeight / 2 - kTitleBandCentre * panelHeight;
     auto label =

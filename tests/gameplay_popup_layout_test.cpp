@@ -105,3 +105,27 @@ TEST(GameplayPopupLayoutTest, APraiseWordDrawsUnderTheWinPopup) {
     ASSERT_LT(popupAt, static_cast<long>(entries.size()));
     EXPECT_LT(wordAt, popupAt);
 }
+
+// The win and the pause popup, panel and badge, stay clear above the tray on every shape, inside the
+// screen; a portrait phone screen keeps the panel at its full size in the middle of the screen.
+TEST(GameplayPopupLayoutTest, PopupsStayAboveTheTray) {
+    for (Shape shape : kShapes)
+        for (bool win : {true, false}) {
+            GameplayScreen game(shape);
+            auto ui = Managers::UIManager::Instance();
+            win ? ui->ShowWinPanel() : ui->ShowPausePanel();
+            game.tw.StepSeconds(0.5);
+            const std::string name = win ? "WinPanel" : "PausePanel";
+            const auto panel = Object::FindActive(name + "/Safe Area/Panel");
+            ASSERT_TRUE(panel) << name;
+            const auto [low, high] = GameplayScreen::ScreenSpan(*panel);
+            const float trayTop = GameplayScreen::ScreenSpan(*Object::FindActive("Canvas/Tray")).second;
+            const std::string where =
+                name + " " + std::to_string(shape.width) + "x" + std::to_string(shape.height);
+            EXPECT_GT(low, trayTop) << where;
+            EXPECT_LE(high, static_cast<float>(shape.height)) << where;
+            if (shape.width == 540) {
+                EXPECT_EQ(Object::FindActive(name + "/Safe Area")->transform().localScale().x, 1) << where;
+            }
+        }
+}
