@@ -85,11 +85,11 @@ namespace {
 // The opening: the dimmer fades in while the panel grows from 0.7, a little past its size and back.
 // Both start in the opening's first pose, for the frame they are made in.
 void AddOpening(Ref<Image> dimmer, Ref<Object> panel) {
-    dimmer->SetColor({1, 1, 1, 0});
+    dimmer->SetColor({0, 0, 0, 0});
     panel->transform().SetLocalScale({kOpeningScale, kOpeningScale, 1});
     AnimationState fade;
     fade.name = "Opening";
-    fade.color = ColorCurve{Curve::Linear(0, 1, 0, 1), Curve::Linear(0, 1, 0, 1), Curve::Linear(0, 1, 0, 1),
+    fade.color = ColorCurve{Curve::Linear(0, 0, 0, 0), Curve::Linear(0, 0, 0, 0), Curve::Linear(0, 0, 0, 0),
                             Curve::Linear(0, 0, kOpeningSeconds * 0.7f, kDimmerAlpha)};
     auto dimmerMachine = dimmer->object().AddComponent<AnimationStateMachine>();
     dimmerMachine->AddState(std::move(fade));
@@ -115,6 +115,7 @@ Ref<Object> AddPopupFrame(Ref<Object> root, const std::string& title, const std:
     EnsureUIRect(*root)->StretchToParent();
     root->AddComponent<Velmora::Corvanth::UI::RevealOnFirstFrame>();
     auto dimmer = AddDimmer(root, kDimmerAlpha);
+    dimmer->coversWindow = true;
     auto safeArea = AddSafePanel(root, "Safe Area");
     auto panel =
         AddImage(safeArea, "Panel", panelSprite, kCentre, {0, 0}, {kPanelWidth, panelHeight})->objectRef();
