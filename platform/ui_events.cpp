@@ -107,12 +107,6 @@ void EventSystem::OnDisable() {
     World::Current().SetPhaseHook(FramePhase::PointerEvents, nullptr);
 }
 
-bool EventSystem::IsPointerOverUI() const {
-    const InputFrame& in = World::Current().input();
-    bool present = !in.pointerIsTouch || in.pointerHeld || in.pointerPressed || in.pointerReleased;
-    return present && UIRaycast::Top(in.pointerPosition);
-}
-
 void EventSystem::Hover(Ref<Object> target, const PointerEventData& e) {
     if (target == hovered_) return;
     auto before = Chain(hovered_);
@@ -136,6 +130,7 @@ void EventSystem::Process() {
     bool present = !in.pointerIsTouch || in.pointerHeld || in.pointerPressed || in.pointerReleased;
     auto hit = present ? UIRaycast::Top(e.position) : Ref<Graphic>();
     Ref<Object> over = hit ? hit->objectRef() : Ref<Object>();
+    pointerOverUI_ = static_cast<bool>(over);
     Hover(over, e);
 
     if (in.pointerPressed) {

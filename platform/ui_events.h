@@ -63,9 +63,10 @@ class EventSystem : public Component {
 
     // The first active, enabled event system, or none.
     static Ref<EventSystem> Current();
-    // Whether the primary pointer is over a graphic that catches pointer events. A touch counts
-    // only while it is down, including its press and release frames.
-    bool IsPointerOverUI() const;
+    // Whether the primary pointer was over a graphic that catches pointer events when this frame's
+    // pointer events were sent, before any handler ran: a click that closes its popup was still over
+    // it. A touch counts only while it is down, including its press and release frames.
+    bool IsPointerOverUI() const { return pointerOverUI_; }
     Ref<Object> hoveredObject() const { return hovered_; }
 
     void Process();
@@ -79,6 +80,7 @@ class EventSystem : public Component {
     // Presses and releases of the right and middle buttons: down, up and click, never drags.
     void ProcessOtherButtons(const InputFrame& in, Ref<Object> over, const PointerEventData& primary);
 
+    bool pointerOverUI_ = false;
     Ref<Object> hovered_;
     Ref<Object> upTarget_;
     Ref<Object> clickTarget_;

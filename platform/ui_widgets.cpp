@@ -111,6 +111,16 @@ void Image::AppendDraw(std::vector<UIDraw>& out, const Quad& quad, float) const 
     }
 }
 
+Color Image::ColorBesideScreen(Color ground) {
+    for (auto& image : Object::FindAllOfType<Image>()) {
+        if (!image->coversWindow || !image->enabled()) continue;
+        const Color c = image->DrawColor();
+        ground = {math::Lerp(ground.r, c.r, c.a), math::Lerp(ground.g, c.g, c.a),
+                  math::Lerp(ground.b, c.b, c.a), ground.a};
+    }
+    return ground;
+}
+
 void TextLabel::AppendDraw(std::vector<UIDraw>& out, const Quad& quad, float pixelsPerUnit) const {
     Color c = DrawColor();
     if (text_.empty() || !(c.a > 0)) return;

@@ -79,6 +79,13 @@ class Image : public Graphic {
     const Material& material() const { return material_; }
     void AppendDraw(std::vector<UIDraw>& out, const Quad& quad, float pixelsPerUnit) const override;
 
+    // In a window wider than the screen (a portrait column with bars beside it), the bars take this
+    // image's colour too, as a dimmer over the whole window would; its sprite plays no part there.
+    bool coversWindow = false;
+    // What the window shows beside the screen: `ground` under the drawn colour of every active image
+    // that covers the window, blended in turn.
+    static Color ColorBesideScreen(Color ground);
+
   private:
     std::shared_ptr<Sprite> sprite_;
     Material material_;

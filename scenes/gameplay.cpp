@@ -233,6 +233,7 @@ void BuildGameplay() {
         Object::FindActive("Canvas/ProgressFrame")->GetComponent<platform::UIRect>(),
         Object::FindActive("Canvas/Pause Button")->GetComponent<platform::UIRect>()};
     auto powerupBar = BuildPowerupBar(Object::FindActive("Canvas"));
+    Object::FindFirstOfType<TrayManager>()->celebrationFloor = powerupBar;
     Object::FindFirstOfType<Velmora::Corvanth::Managers::UIManager>()->gameplayUIElements.push_back(
         powerupBar);
     AddAudioManager();

@@ -6,7 +6,9 @@
 #include "Assets/Scripts/Managers/EndGamePopup.h"
 #include "Assets/Scripts/Managers/PauseManager.h"
 #include "Assets/Scripts/Managers/UIManager.h"
+#include "Assets/Scripts/UI/FitAbove.h"
 #include "Assets/Scripts/UI/PopupLayering.h"
+#include "Assets/Scripts/UI/RevealOnFirstFrame.h"
 #include "Assets/Scripts/UI/UIResponsiveScaler.h"
 #include "Assets/Scripts/UI/WinLosePanelManager.h"
 #include "platform/animation.h"
@@ -83,11 +85,11 @@ namespace {
 // The opening: the dimmer fades in while the panel grows from 0.7, a little past its size and back.
 // Both start in the opening's first pose, for the frame they are made in.
 void AddOpening(Ref<Image> dimmer, Ref<Object> panel) {
-    dimmer->SetColor({1, 1, 1, 0});
+    dimmer->SetColor({0, 0, 0, 0});
     panel->transform().SetLocalScale({kOpeningScale, kOpeningScale, 1});
     AnimationState fade;
     fade.name = "Opening";
-    fade.color = ColorCurve{Curve::Linear(0, 1, 0, 1), Curve::Linear(0, 1, 0, 1), Curve::Linear(0, 1, 0, 1),
+    fade.color = ColorCurve{Curve::Linear(0, 0, 0, 0), Curve::Linear(0, 0, 0, 0), Curve::Linear(0, 0, 0, 0),
                             Curve::Linear(0, 0, kOpeningSeconds * 0.7f, kDimmerAlpha)};
     auto dimmerMachine = dimmer->object().AddComponent<AnimationStateMachine>();
     dimmerMachine->AddState(std::move(fade));
@@ -111,10 +113,18 @@ void PreparePopupFrame(float panelHeight, const std::string& panelSprite) {
 Ref<Object> AddPopupFrame(Ref<Object> root, const std::string& title, const std::string& message,
                           Ref<TextLabel>* titleLabel, float panelHeight, const std::string& panelSprite) {
     EnsureUIRect(*root)->StretchToParent();
+    root->AddComponent<Velmora::Corvanth::UI::RevealOnFirstFrame>();
     auto dimmer = AddDimmer(root, kDimmerAlpha);
-    auto panel = AddImage(AddSafePanel(root, "Safe Area"), "Panel", panelSprite, kCentre, {0, 0},
-                          {kPanelWidth, panelHeight})
-                     ->objectRef();
+    dimmer->coversWindow = true;
+    auto safeArea = AddSafePanel(root, "Safe Area");
+    auto panel =
+        AddImage(safeArea, "Panel", panelSprite, kCentre, {0, 0}, {kPanelWidth, panelHeight})->objectRef();
+    // Over the gameplay screen the panel stays clear above the tray.
+    if (auto tray = root->parent() ? root->parent()->FindChild("Tray") : Ref<Object>()) {
+        auto fit = safeArea->AddComponent<Velmora::Corvanth::UI::FitAbove>();
+        fit->below = tray->GetComponent<UIRect>();
+        fit->content = panel->GetComponent<UIRect>();
+    }
     AddOpening(dimmer, panel);
     const float titleY = panelHeight / 2 - kTitleBandCentre * panelHeight;
     auto label =

@@ -82,7 +82,8 @@ Ref<Image> AddDimmer(Ref<Object> parent, float alpha) {
     rect->StretchToParent();
     auto image = rect->object().AddComponent<Image>();
     image->SetSprite(Sprite::Create(Texture::Create(1, 1, Color::Black()), {0, 0, 1, 1}, {0.5f, 0.5f}));
-    image->SetColor({1, 1, 1, alpha});
+    // Tinted black too, so the colour is the dimmer's without its sprite.
+    image->SetColor({0, 0, 0, alpha});
     return image;
 }
 

@@ -12,6 +12,7 @@
 #include "Assets/Scripts/Managers/UIManager.h"
 #include "bench/bot/GreedyPlayer.h"
 #include "platform/headless/test_world.h"
+#include "platform/render2d.h"
 #include "platform/ui_canvas.h"
 #include "platform/ui_events.h"
 #include "platform/ui_widgets.h"
@@ -203,6 +204,32 @@ TEST_F(GameFlowTest, AWinReachedUnderThePauseOpensOnResume) {
     tw.Step();
     EXPECT_EQ(PopupTitle(), "Level 1 Cleared");
     EXPECT_EQ(tw.prefs().GetInt("MaxUnlockedLevel"), 2);
+}
+
+// A quick mouse click on Resume, pressed and released in one frame, closes the popup and takes no tile
+// from under the button; the same click with the popup gone does.
+TEST_F(GameFlowTest, AOneFrameClickOnResumeTakesNoTileUnderIt) {
+    ASSERT_TRUE(StepUntilScene("Home"));
+    TapObject("Play Button");
+    ASSERT_TRUE(StepUntilScene("Gameplay", 1));
+    tw.StepSeconds(kDropInSeconds);
+    TapObject("Pause Button");
+    ASSERT_TRUE(Popup());
+    auto resume = ScreenCentreOf("PausePanel/Safe Area/Panel/Resume");
+    auto tile = Bot::GreedyPlayer::ChooseMove();
+    ASSERT_TRUE(resume && tile);
+    const Vec3 under = Camera::Main()->ScreenToWorldPoint({resume->x, resume->y, 10});
+    tile->transform().SetPosition({under.x, under.y, tile->transform().position().z});
+    auto tray = Object::FindFirstOfType<Core::TrayManager>();
+
+    tw.Click(*resume);
+    tw.Step();
+    EXPECT_FALSE(Popup());
+    EXPECT_TRUE(tray->tilesInTray.empty());
+    tw.Click(*resume);
+    tw.Step();
+    ASSERT_EQ(tray->tilesInTray.size(), 1u);
+    EXPECT_EQ(tray->tilesInTray[0], tile);
 }
 
 TEST_F(GameFlowTest, ALostLevelLeftForHomeIsDealtAfreshOnTheNextPlay) {

@@ -3,10 +3,15 @@
 #include <SDL_image.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
+#include "Assets/Scripts/Managers/UIManager.h"
+#include "platform/prefs.h"
+#include "platform/render2d.h"
 #include "platform/sdl/sdl_backend.h"
+#include "scenes/scenes.h"
 #include "temp_dir.h"
 #include "test_window.h"
 
@@ -63,4 +68,60 @@ TEST(SdlWindowTest, TheFirstFrameStepsOneNominalFrame) {
     World world(backend.get());
     world.Frame();
     EXPECT_DOUBLE_EQ(world.unscaledDeltaTime(), sdl::SdlBackend::kNominalFrameTime);
+}
+
+namespace {
+
+struct Pixel {
+    int r, g, b;
+};
+
+// The pixel at (x, y), origin top-left, of the window's next frame.
+Pixel ShotPixel(sdl::SdlBackend& backend, World& world, const std::filesystem::path& file, int x, int y) {
+    backend.RequestScreenshot(file.string());
+    IgnoringDisplayLeaks([&] { world.Frame(); });
+    SDL_Surface* image = IMG_Load(file.c_str());
+    if (!image) return {-1, -1, -1};
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(image);
+    const auto* p = static_cast<const Uint8*>(rgb->pixels) + y * rgb->pitch + x * 4;
+    Pixel pixel{p[0], p[1], p[2]};
+    SDL_FreeSurface(rgb);
+    return pixel;
+}
+
+}  // namespace
+
+// A landscape window shows the gameplay scene in a portrait column; a popup's dimmer darkens the bars
+// beside the column as much as the screen inside it.
+TEST(SdlWindowTest, APopupsDimmerDarkensTheWholeWindow) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    std::string error;
+    std::unique_ptr<sdl::SdlBackend> backend;
+    IgnoringDisplayLeaks([&] { backend = sdl::SdlBackend::Open({1920, 1080, "test"}, error); });
+    ASSERT_TRUE(backend) << error;
+    PreferenceStore store{{}};
+    Prefs::SetCurrent(&store);
+    Prefs::SetInt("TutorialCompleted", 1);
+    {
+        World world(backend.get());
+        scenes::RegisterAll();
+        world.LoadScene("Gameplay");
+        for (int i = 0; i < 5; ++i)
+            IgnoringDisplayLeaks([&] { world.Frame(); });
+        TempDir dir;
+        const Pixel bright = ShotPixel(*backend, world, dir / "before.png", 100, 540);
+        Velmora::Corvanth::Managers::UIManager::Instance()->ShowPausePanel();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+        while (std::chrono::steady_clock::now() < end)
+            IgnoringDisplayLeaks([&] { world.Frame(); });
+        const Pixel dimmed = ShotPixel(*backend, world, dir / "after.png", 100, 540);
+        const Color clear = Camera::Main()->ClearColor();
+        EXPECT_NEAR(bright.r, clear.r * 255, 2);
+        // Black at 0.6 over the clear colour.
+        EXPECT_NEAR(dimmed.r, clear.r * 0.4f * 255, 3);
+        EXPECT_NEAR(dimmed.g, clear.g * 0.4f * 255, 3);
+        EXPECT_NEAR(dimmed.b, clear.b * 0.4f * 255, 3);
+    }
+    Prefs::SetCurrent(nullptr);
 }

@@ -129,6 +129,28 @@ TEST_F(UIInputTest, PointerOverUIForMouseAndTouchAtThePressFrame) {
     EXPECT_FALSE(events->IsPointerOverUI());
 }
 
+// A quick click, pressed and released in one frame, on a button that removes itself: the frame's
+// per-frame steps still see the press as over UI, for mouse and touch alike.
+TEST_F(UIInputTest, AClickThatClosesItsButtonStaysOverUIForTheRestOfItsFrame) {
+    struct Probe : Component {
+        std::vector<bool> seen;
+        void OnFrame() override {
+            if (Input::PointerPressedThisFrame()) seen.push_back(EventSystem::Current()->IsPointerOverUI());
+        }
+    };
+    auto probe = Object::Create("probe")->AddComponent<Probe>();
+    for (bool touch : {false, true}) {
+        auto button = Box("Resume", {500, 500})->object().AddComponent<Button>();
+        button->onClick.AddListener(button, [&] { Object::Destroy(button->objectRef()); });
+        tw.Click({500, 500}, touch);
+        tw.Step();
+        EXPECT_FALSE(button) << touch;
+        tw.Click({500, 500}, touch);
+        tw.Step();
+    }
+    EXPECT_EQ(probe->seen, (std::vector<bool>{true, false, true, false}));
+}
+
 TEST_F(UIInputTest, ClickNeedsTheReleaseOverThePressedObject) {
     Box("a", {300, 300})->object().AddComponent<PointerRecorder>();
     Box("b", {800, 800})->object().AddComponent<PointerRecorder>();

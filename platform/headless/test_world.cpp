@@ -82,6 +82,14 @@ void TestWorld::Tap(Vec2 screen, bool touch) {
     PointerUp(screen);
 }
 
+void TestWorld::Click(Vec2 screen, bool touch) {
+    held_ = false;
+    position_ = screen;
+    touch_ = touch;
+    auto& f = NextInput();
+    f.pointerPressed = f.pointerReleased = true;
+}
+
 void TestWorld::OtherButtonDown(Vec2 screen, PointerButton button) {
     position_ = screen;
     NextInput().otherButtonsPressed.push_back(button);

@@ -55,6 +55,8 @@ class TestWorld {
     void PointerUp(Vec2 screen);
     // A press in the next frame and its release in the frame after.
     void Tap(Vec2 screen, bool touch = false);
+    // A press and its release in the same coming frame, as a quick mouse click arrives.
+    void Click(Vec2 screen, bool touch = false);
     // A right or middle mouse button going down or up at the screen point in the coming frame.
     void OtherButtonDown(Vec2 screen, PointerButton button);
     void OtherButtonUp(Vec2 screen, PointerButton button);

@@ -10,6 +10,8 @@
 #include <optional>
 
 #include "platform/log.h"
+#include "platform/render2d.h"
+#include "platform/ui_widgets.h"
 
 namespace platform::sdl {
 namespace {
@@ -245,6 +247,7 @@ void SdlBackend::HandleEvent(const SDL_Event& e, InputFrame& input) {
 
 void SdlBackend::Render(World&) {
     drawer_->RenderWorld();
+    FillBesideColumn();
     if (!screenshotPath_.empty()) SaveScreenshot();
     SDL_RenderPresent(renderer_);
     if (!presented_) {
@@ -252,6 +255,20 @@ void SdlBackend::Render(World&) {
         ReportFirstPresent();
     }
     WaitForNextRefresh();
+}
+
+void SdlBackend::FillBesideColumn() {
+    int w = 1, h = 1;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (column_.w >= w) return;
+    const Ref<Camera> camera = Camera::Main();
+    const Color c = Image::ColorBesideScreen(camera ? camera->ClearColor() : Color::Black());
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, ChannelByte(c.r), ChannelByte(c.g), ChannelByte(c.b), 255);
+    const SDL_Rect bars[] = {{0, 0, column_.x, h}, {column_.x + column_.w, 0, w - column_.x - column_.w, h}};
+    SDL_RenderFillRects(renderer_, bars, 2);
+    SDL_RenderSetViewport(renderer_, &column_);
 }
 
 void SdlBackend::SaveScreenshot() {

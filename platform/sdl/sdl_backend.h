@@ -47,6 +47,9 @@ class SdlBackend : public Backend {
   private:
     SdlBackend(SDL_Window* window, SDL_Renderer* renderer, const Options& options);
     void HandleEvent(const SDL_Event& e, InputFrame& input);
+    // Fills the window beside the portrait column with the camera's clear colour under any image
+    // that covers the window.
+    void FillBesideColumn();
     void SaveScreenshot();
     // Holds the frame loop to the display's rate (60 Hz when unknown). Presenting waits for the display
     // only with some renderers (the software renderer does not), and a loop that does not wait spins

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Assets/Scripts/Core/CameraAutoFitter.h"
 #include "Assets/Scripts/Core/GameStateManager.h"
@@ -35,6 +36,15 @@ std::shared_ptr<Sprite> IconOf(const Ref<TileView>& tile) {
 
 void SetCollider(TileView& tile, bool on) {
     if (auto collider = tile.GetComponent<BoxCollider2D>()) collider->SetEnabled(on);
+}
+
+// The highest world y of the rectangles of the object and its active descendants.
+float WorldTopOf(const Object& object) {
+    float top = -std::numeric_limits<float>::infinity();
+    for (auto& rect : object.GetComponentsInDescendants<UIRect>(false))
+        for (const Vec3& corner : rect->GetWorldCorners())
+            top = std::max(top, corner.y);
+    return top;
 }
 
 }  // namespace
@@ -382,7 +392,6 @@ void TrayManager::ShowCelebrationText() {
     std::string_view word = words[static_cast<size_t>(Random::Range(0, 3))];
 
     auto textObj = Object::Create("CelebrationText");
-    textObj->transform().SetPosition(transform().position() + Vec3{0, 1.5f, 0});
     textObj->transform().SetLocalScale({0, 0, 0});
     auto text = textObj->AddComponent<TextMesh>();
     text->SetText(std::string(word));
@@ -396,6 +405,10 @@ void TrayManager::ShowCelebrationText() {
     if (celebrationFont) text->SetFont(celebrationFont);
     text->SetSortingLayerName("UI");
     text->SetSortingOrder(3000);
+    Vec3 start = transform().position() + Vec3{0, 1.5f, 0};
+    // The word pops in no taller than its line.
+    if (celebrationFloor) start.y = std::max(start.y, WorldTopOf(*celebrationFloor) + text->LineHeight() / 2);
+    textObj->transform().SetPosition(start);
     StartRoutine(AnimateCelebrationText(textObj));
 }
 

@@ -26,6 +26,9 @@ class TrayManager : public platform::Component {
     std::vector<std::shared_ptr<platform::Sprite>> levelTrayBackgrounds;
     std::shared_ptr<platform::Sprite> matchFlashSprite;
     std::shared_ptr<const platform::Font> celebrationFont;
+    // Interface between the tray and the board (the power-up bar) that praise words start above, so
+    // they never cover it; unset, they start 1.5 units above the tray.
+    platform::Ref<platform::Object> celebrationFloor;
     float slotSpacing = 1.2f;
     float screenBottomOffset = 0.15f;
 
