@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -175,6 +176,34 @@ TEST(PreferenceStoreTest, ValuesRoundTripExactlyThroughTheFile) {
         }
     }
     EXPECT_NE(ReadAll(path).find("\"f0\":0.7"), std::string::npos);
+}
+
+// A store of many keys, written as a save writes it (each section in key order), loads whole and saves
+// back to the same bytes.
+TEST(PreferenceStoreTest, AHundredThousandKeysLoadAndSaveBackInTheirOrder) {
+    constexpr int kKeys = 100000;
+    std::string sections[3];
+    for (int i = 0; i < kKeys; ++i) {
+        std::string& section = sections[i % 3];
+        section += section.empty() ? "{" : ",";
+        const std::string value = i % 3 == 0   ? std::to_string(i)
+                                  : i % 3 == 1 ? fmt::format("{}.5", i)
+                                               : fmt::format(R"("value {}")", i);
+        section += fmt::format(R"("key{:06}":{})", i, value);
+    }
+    const std::string text = fmt::format(R"({{"version":1,"ints":{}}},"floats":{}}},"strings":{}}}}})",
+                                         sections[0], sections[1], sections[2]);
+    TempDir dir;
+    const auto path = dir / "prefs.json";
+    dir.Write("prefs.json", text);
+
+    PreferenceStore store(path);
+    ASSERT_EQ(store.AllEntries().size(), static_cast<std::size_t>(kKeys));
+    EXPECT_EQ(store.GetInt("key099999"), 99999);
+    EXPECT_EQ(store.GetFloat("key000001"), 1.5f);
+    EXPECT_EQ(store.GetString("key050000"), "value 50000");
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(ReadAll(path), text);
 }
 
 TEST(PreferenceStoreTest, NonFiniteFloatsAreRefusedSoTheFileStaysReadable) {
