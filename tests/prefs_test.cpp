@@ -375,6 +375,25 @@ TEST(PreferenceStoreTest, SecondDamagedFileDoesNotReplaceTheFirst) {
 
 namespace {
 
+// While set, the process acts as an unprivileged user, so that folder permissions bind it even when
+// the tests run as root; for any other user it changes nothing.
+class WithoutRootPrivileges {
+  public:
+    void Set() {
+        if (geteuid() != 0) return;
+        ASSERT_EQ(seteuid(kNobody), 0) << "cannot act as an unprivileged user";
+        dropped_ = true;
+    }
+    void Lift() {
+        if (dropped_ && seteuid(0) == 0) dropped_ = false;
+    }
+    ~WithoutRootPrivileges() { Lift(); }
+
+  private:
+    static constexpr uid_t kNobody = 65534;
+    bool dropped_ = false;
+};
+
 // Breaks the disk under a store in each way a save can fail and checks that `save` reports it, logs it,
 // keeps the old file and the memory, leaves no temporary file, and that the next save after the repair
 // writes everything.
@@ -385,36 +404,42 @@ void ExpectFailedSavesKeepTheOldFileAndTheMemory(
         std::function<void(const std::filesystem::path& path)> breakIt;
         std::function<void(const std::filesystem::path& path)> repair;
         bool oldFileStays;
-        bool rootIgnores;
     };
     FileSizeLimit sizeLimit;
+    WithoutRootPrivileges unprivileged;
     const Case cases[] = {
         // The write of the temporary file fails half-way.
         {"file size limit", [&](const std::filesystem::path&) { sizeLimit.Set(64); },
-         [&](const std::filesystem::path&) { sizeLimit.Lift(); }, true, false},
+         [&](const std::filesystem::path&) { sizeLimit.Lift(); }, true},
         {"store path taken by a folder",
          [](const std::filesystem::path& path) {
              std::filesystem::remove(path);
              std::filesystem::create_directories(path / "inside");
          },
-         [](const std::filesystem::path& path) { std::filesystem::remove_all(path); }, false, false},
+         [](const std::filesystem::path& path) { std::filesystem::remove_all(path); }, false},
         {"folder removed",
          [](const std::filesystem::path& path) { std::filesystem::remove_all(path.parent_path()); },
          [](const std::filesystem::path& path) { std::filesystem::create_directories(path.parent_path()); },
-         false, false},
+         false},
+        // Readable by all, writable by none; reached through a folder that all may pass.
         {"read-only folder",
-         [](const std::filesystem::path& path) {
-             std::filesystem::permissions(
-                 path.parent_path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+         [&](const std::filesystem::path& path) {
+             using std::filesystem::perms;
+             std::filesystem::permissions(path.parent_path().parent_path(), perms::others_exec,
+                                          std::filesystem::perm_options::add);
+             std::filesystem::permissions(path.parent_path(), perms::owner_read | perms::owner_exec |
+                                                                  perms::group_read | perms::group_exec |
+                                                                  perms::others_read | perms::others_exec);
+             unprivileged.Set();
          },
-         [](const std::filesystem::path& path) {
+         [&](const std::filesystem::path& path) {
+             unprivileged.Lift();
              std::filesystem::permissions(path.parent_path(), std::filesystem::perms::owner_all);
          },
-         true, true},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.rootIgnores && geteuid() == 0) continue;
         TempDir dir;
         const auto path = dir / "store" / "prefs.json";
         std::filesystem::create_directories(path.parent_path());
