@@ -408,13 +408,13 @@ void PreferenceStore::ReportBackgroundSave(bool wait) {
 
 PreferenceStore::SaveResult PreferenceStore::Save() {
     FinishBackgroundSave();
-    saveRequested_ = false;
+    frameSave_ = FrameSave::None;
     if (path_.empty()) return {};
     return Report(Writer::Write(path_, entries_));
 }
 
 void PreferenceStore::SaveInBackground(SaveDone done) {
-    saveRequested_ = false;
+    frameSave_ = FrameSave::None;
     if (path_.empty()) {
         if (done) done({});
         return;
@@ -432,7 +432,16 @@ void PreferenceStore::FinishBackgroundSave() {
 
 void PreferenceStore::EndOfFrame() {
     ReportBackgroundSave(false);
-    if (saveRequested_) Save();
+    switch (frameSave_) {
+        case FrameSave::None:
+            break;
+        case FrameSave::InBackground:
+            SaveInBackground({});
+            break;
+        case FrameSave::AtOnce:
+            Save();
+            break;
+    }
 }
 
 std::optional<PreferenceStore::Entries> PreferenceStore::ReadFile(const std::filesystem::path& path) {
@@ -512,6 +521,10 @@ void Prefs::SaveInBackground(PreferenceStore::SaveDone done) {
 
 void Prefs::SaveAtEndOfFrame() {
     if (PreferenceStore* store = StoreForWrite()) store->SaveAtEndOfFrame();
+}
+
+void Prefs::SaveInBackgroundAtEndOfFrame() {
+    if (PreferenceStore* store = StoreForWrite()) store->SaveInBackgroundAtEndOfFrame();
 }
 
 void Prefs::EndOfFrame() {

@@ -557,6 +557,39 @@ TEST(StoreWriterTest, ABackgroundSaveIsToldAtTheEndOfAFrameAfterItsWrite) {
     EXPECT_TRUE(toldAtOnce);
 }
 
+TEST(StoreWriterTest, BackgroundSavesAskedForInAFrameStartOnceAtItsEndWithoutWaitingThere) {
+    TempDir dir;
+    const auto path = dir / "prefs.json";
+    platform::headless::TestWorld tw({.prefsFile = path});
+    PreferenceStore& store = tw.prefs();
+    for (int frame = 1; frame <= 3; ++frame) {
+        SCOPED_TRACE(frame);
+        for (int i = 0; i < 4; ++i) {
+            store.SetInt("Powerup_Undo", frame * 10 + i);
+            Prefs::SaveInBackgroundAtEndOfFrame();
+        }
+        tw.Step();
+        EXPECT_FALSE(store.saveRequested());
+        EXPECT_EQ(store.fileWrites(), frame - 1) << "written in the frame, or told before its write ended";
+        store.FinishBackgroundSave();
+        EXPECT_EQ(store.fileWrites(), frame);
+        EXPECT_EQ(PreferenceStore::ReadFile(path), store.AllEntries());
+    }
+
+    // Asked for at once as well, in either order, the frame's save is made at once.
+    for (const bool atOnceFirst : {true, false}) {
+        SCOPED_TRACE(atOnceFirst);
+        const int writes = store.fileWrites();
+        store.SetInt("BGMMute", atOnceFirst);
+        if (atOnceFirst) Prefs::SaveAtEndOfFrame();
+        Prefs::SaveInBackgroundAtEndOfFrame();
+        if (!atOnceFirst) Prefs::SaveAtEndOfFrame();
+        tw.Step();
+        EXPECT_EQ(store.fileWrites(), writes + 1);
+        EXPECT_EQ(PreferenceStore::ReadFile(path), store.AllEntries());
+    }
+}
+
 TEST(StoreWriterTest, ClosingTheStoreFinishesItsBackgroundSave) {
     TempDir dir;
     const auto path = dir / "prefs.json";

@@ -27,7 +27,9 @@ void PowerupManager::OnFirstFrame() {
     undoCount = math::SaturatingAdd(Prefs::GetInt(UNDO_KEY, 0), 1);
     shuffleCount = math::SaturatingAdd(Prefs::GetInt(SHUFFLE_KEY, 0), 1);
     hintCount = math::SaturatingAdd(Prefs::GetInt(HINT_KEY, 0), 1);
-    SaveInventory();
+    // Saved off the frame, in one write with the scene change's other writes.
+    WriteInventory();
+    Prefs::SaveInBackgroundAtEndOfFrame();
     const auto self = SelfRef(this);
     if (undoButton) undoButton->onClick.AddListener(self, [this] { OnUndoClicked(); });
     if (shuffleButton) shuffleButton->onClick.AddListener(self, [this] { OnShuffleClicked(); });
@@ -156,10 +158,14 @@ void PowerupManager::WatchAdForPowerup(const std::string& powerupName, std::func
 }
 
 void PowerupManager::SaveInventory() {
+    WriteInventory();
+    Prefs::Save();
+}
+
+void PowerupManager::WriteInventory() {
     Prefs::SetInt(UNDO_KEY, undoCount);
     Prefs::SetInt(SHUFFLE_KEY, shuffleCount);
     Prefs::SetInt(HINT_KEY, hintCount);
-    Prefs::Save();
 }
 
 std::string PowerupManager::CountText(int count) {
