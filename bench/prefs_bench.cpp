@@ -1,34 +1,12 @@
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "bench/bench_folder.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 
 namespace {
-
-// A fresh folder for one benchmark's store, removed with it.
-class BenchFolder {
-  public:
-    explicit BenchFolder(benchmark::State& state) {
-        std::string dir = (std::filesystem::temp_directory_path() / "corvanth-bench-XXXXXX").string();
-        if (mkdtemp(dir.data()))
-            path_ = dir;
-        else
-            state.SkipWithError("cannot create a temporary folder");
-    }
-    ~BenchFolder() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    bool ok() const { return !path_.empty(); }
-    std::filesystem::path Store() const { return path_ / "prefs.json"; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 // `keys` keys of the three types, as the game's own keys are: short names, small values.
 void PutKeys(platform::PreferenceStore& store, int keys) {

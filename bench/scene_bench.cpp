@@ -2,14 +2,13 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <string>
 
 #include "Assets/Scripts/Core/GameStateManager.h"
 #include "Assets/Scripts/Core/LevelBuilder.h"
 #include "Assets/Scripts/Core/TileView.h"
+#include "bench/bench_folder.h"
 #include "bench/generated_level.h"
 #include "bench/ratios.h"
 #include "platform/headless/test_world.h"
@@ -158,32 +157,25 @@ BENCHMARK(BM_EnterGameplayHeadless)->Unit(benchmark::kMillisecond)->Iterations(5
 // aim is the frame in memory, the store written off it.
 void BM_SceneChangeWithALargeStore(benchmark::State& state) {
     Log::SetEcho(false);
-    std::string dir = (std::filesystem::temp_directory_path() / "corvanth-bench-XXXXXX").string();
-    if (state.range(0) && !mkdtemp(dir.data())) {
-        state.SkipWithError("cannot create a temporary folder");
-        return;
-    }
-    {
-        headless::TestWorld tw({.prefsFile = state.range(0) ? std::filesystem::path(dir) / "prefs.json"
-                                                            : std::filesystem::path()});
-        scenes::RegisterAll();
-        Core::GameStateManager::SaveData board;
-        const auto level = Bench::GeneratedLevel(10000);
-        for (const auto& tile : level->tiles)
-            board.remainingBoardTiles.push_back(std::make_shared<Core::TileData>(tile));
-        Prefs::SetString(Core::GameStateManager::SAVE_KEY, board.ToJsonText());
-        Prefs::SetInt("TutorialCompleted", 1);
+    const BenchFolder folder(state);
+    if (!folder.ok()) return;
+    headless::TestWorld tw({.prefsFile = state.range(0) ? folder.Store() : std::filesystem::path()});
+    scenes::RegisterAll();
+    Core::GameStateManager::SaveData board;
+    const auto level = Bench::GeneratedLevel(10000);
+    for (const auto& tile : level->tiles)
+        board.remainingBoardTiles.push_back(std::make_shared<Core::TileData>(tile));
+    Prefs::SetString(Core::GameStateManager::SAVE_KEY, board.ToJsonText());
+    Prefs::SetInt("TutorialCompleted", 1);
+    tw.world().LoadScene("Home");
+    tw.Step();
+    for (auto _ : state) {
         tw.world().LoadScene("Home");
         tw.Step();
-        for (auto _ : state) {
-            tw.world().LoadScene("Home");
-            tw.Step();
-            state.PauseTiming();
-            tw.prefs().FinishBackgroundSave();
-            state.ResumeTiming();
-        }
+        state.PauseTiming();
+        tw.prefs().FinishBackgroundSave();
+        state.ResumeTiming();
     }
-    if (state.range(0)) std::filesystem::remove_all(dir);
     if (state.range(0)) ReportRatio(state, "ratio_to_today", 23.6e-3);
 }
 BENCHMARK(BM_SceneChangeWithALargeStore)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
