@@ -207,7 +207,7 @@ int RunWindowed(const Options& o, const std::filesystem::path& storePath) {
     }
     // The network's thread stops before the world, whose objects its callbacks reach, goes.
     session.adNetwork.Shutdown();
-    return 0;
+    return backend->screenshotFailed() ? 1 : 0;
 }
 
 }  // namespace

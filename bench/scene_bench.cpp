@@ -2,10 +2,13 @@
 
 #include <SDL.h>
 
+#include <filesystem>
 #include <memory>
 
+#include "Assets/Scripts/Core/GameStateManager.h"
 #include "Assets/Scripts/Core/LevelBuilder.h"
 #include "Assets/Scripts/Core/TileView.h"
+#include "bench/bench_folder.h"
 #include "bench/generated_level.h"
 #include "bench/ratios.h"
 #include "platform/headless/test_world.h"
@@ -147,5 +150,34 @@ void BM_EnterGameplayHeadless(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(rasters), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_EnterGameplayHeadless)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Entering the home menu with a 10,000-tile board stored (a 1.5 MB store), the store on disk (1) or in
+// memory (0): the frame in which the scene changes. The audio service's hook (twice) and the
+// tutorial each saved the store at once there: 23.6 ms on disk before against 0.14 ms in memory. The
+// aim is the frame in memory, the store written off it.
+void BM_SceneChangeWithALargeStore(benchmark::State& state) {
+    Log::SetEcho(false);
+    const BenchFolder folder(state);
+    if (!folder.ok()) return;
+    headless::TestWorld tw({.prefsFile = state.range(0) ? folder.Store() : std::filesystem::path()});
+    scenes::RegisterAll();
+    Core::GameStateManager::SaveData board;
+    const auto level = Bench::GeneratedLevel(10000);
+    for (const auto& tile : level->tiles)
+        board.remainingBoardTiles.push_back(std::make_shared<Core::TileData>(tile));
+    Prefs::SetString(Core::GameStateManager::SAVE_KEY, board.ToJsonText());
+    Prefs::SetInt("TutorialCompleted", 1);
+    tw.world().LoadScene("Home");
+    tw.Step();
+    for (auto _ : state) {
+        tw.world().LoadScene("Home");
+        tw.Step();
+        state.PauseTiming();
+        tw.prefs().FinishBackgroundSave();
+        state.ResumeTiming();
+    }
+    if (state.range(0)) ReportRatio(state, "ratio_to_today", 23.6e-3);
+}
+BENCHMARK(BM_SceneChangeWithALargeStore)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

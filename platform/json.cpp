@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -73,6 +76,88 @@ int NestingDepth(std::string_view text) {
     return deepest;
 }
 
+// Builds the value as the library's own reader does (members in the order read; a repeated key keeps
+// its first place and takes its last value), but a large object finds a repeated key through an index
+// of its keys instead of a search of its member list, so reading an object of n keys takes time linear
+// in n, not quadratic.
+class OrderedBuilder final : public nlohmann::json_sax<Json> {
+  public:
+    Json result;
+
+    bool null() override { return Place(nullptr); }
+    bool boolean(bool value) override { return Place(value); }
+    bool number_integer(number_integer_t value) override { return Place(value); }
+    bool number_unsigned(number_unsigned_t value) override { return Place(value); }
+    bool number_float(number_float_t value, const string_t&) override { return Place(value); }
+    bool string(string_t& value) override { return Place(std::move(value)); }
+    bool binary(binary_t& value) override { return Place(std::move(value)); }
+    bool start_object(std::size_t) override { return Open(Json::object()); }
+    bool start_array(std::size_t) override { return Open(Json::array()); }
+    bool end_object() override { return Close(); }
+    bool end_array() override { return Close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+    bool key(string_t& name) override {
+        Container& top = open_.back();
+        Json::object_t& members = top.value->get_ref<Json::object_t&>();
+        if (members.size() < kIndexedFrom) {
+            for (auto& member : members)
+                if (member.first == name) return Aim(member.second);
+        } else {
+            if (top.index.empty())
+                for (std::size_t i = 0; i < members.size(); ++i)
+                    top.index.emplace(members.begin()[i].first, i);
+            const auto [found, added] = top.index.try_emplace(name, members.size());
+            if (!added) return Aim(members.begin()[found->second].second);
+        }
+        members.emplace_back(std::move(name), nullptr);
+        return Aim(members.back().second);
+    }
+
+  private:
+    // Below this many members a search is quicker than an index.
+    static constexpr std::size_t kIndexedFrom = 16;
+
+    struct Container {
+        Json* value;
+        // Member positions by key; made once the object has kIndexedFrom members.
+        std::unordered_map<std::string, std::size_t> index;
+    };
+
+    // Puts `value` at the top level, at the end of the open array or under the key just read.
+    Json& Put(Json&& value) {
+        if (open_.empty()) {
+            result = std::move(value);
+            return result;
+        }
+        Json& top = *open_.back().value;
+        if (top.is_array()) return top.get_ref<Json::array_t&>().emplace_back(std::move(value));
+        *member_ = std::move(value);
+        return *member_;
+    }
+    bool Place(Json&& value) {
+        Put(std::move(value));
+        return true;
+    }
+    bool Open(Json&& container) {
+        open_.push_back({&Put(std::move(container)), {}});
+        return true;
+    }
+    bool Close() {
+        open_.pop_back();
+        return true;
+    }
+    bool Aim(Json& member) {
+        member_ = &member;
+        return true;
+    }
+
+    std::vector<Container> open_;
+    Json* member_ = nullptr;
+};
+
 }  // namespace
 
 char* WriteJsonFloat(char* out, float value) {
@@ -102,9 +187,9 @@ std::string WriteJson(Json value) {
 std::optional<Json> ParseJson(std::string_view text) {
     if (text.empty() || text.size() > kMaxJsonTextSize || NestingDepth(text) > kMaxJsonDepth)
         return std::nullopt;
-    Json parsed = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (parsed.is_discarded()) return std::nullopt;
-    return parsed;
+    OrderedBuilder builder;
+    if (!Json::sax_parse(text.begin(), text.end(), &builder)) return std::nullopt;
+    return std::move(builder.result);
 }
 
 bool ReadInt(const Json& value, int& out) {

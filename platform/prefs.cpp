@@ -33,13 +33,19 @@ std::string ErrorText(int error) {
     return std::generic_category().message(error);
 }
 
-// The file: {"version":1,"ints":{...},"floats":{...},"strings":{...}}, one section per type.
+// The file: {"version":1,"ints":{...},"floats":{...},"strings":{...}}, one section per type, each in
+// key order. The keys are unique, so members are appended without the search for an equal key that
+// a keyed insertion makes, which would make the save quadratic in the number of keys.
 Json ToJson(const PreferenceStore::Entries& entries) {
     Json ints = Json::object(), floats = Json::object(), strings = Json::object();
+    auto& intMembers = ints.get_ref<Json::object_t&>();
+    auto& floatMembers = floats.get_ref<Json::object_t&>();
+    auto& stringMembers = strings.get_ref<Json::object_t&>();
     for (const auto& [key, value] : entries) {
-        if (const int* i = std::get_if<int>(&value)) ints[key] = *i;
-        if (const float* f = std::get_if<float>(&value)) floats[key] = static_cast<double>(*f);
-        if (const std::string* s = std::get_if<std::string>(&value)) strings[key] = *s;
+        if (const int* i = std::get_if<int>(&value)) intMembers.emplace_back(key, *i);
+        if (const float* f = std::get_if<float>(&value))
+            floatMembers.emplace_back(key, static_cast<double>(*f));
+        if (const std::string* s = std::get_if<std::string>(&value)) stringMembers.emplace_back(key, *s);
     }
     Json store = Json::object();
     store["version"] = kFormatVersion;
@@ -402,13 +408,13 @@ void PreferenceStore::ReportBackgroundSave(bool wait) {
 
 PreferenceStore::SaveResult PreferenceStore::Save() {
     FinishBackgroundSave();
-    saveRequested_ = false;
+    frameSave_ = FrameSave::None;
     if (path_.empty()) return {};
     return Report(Writer::Write(path_, entries_));
 }
 
 void PreferenceStore::SaveInBackground(SaveDone done) {
-    saveRequested_ = false;
+    frameSave_ = FrameSave::None;
     if (path_.empty()) {
         if (done) done({});
         return;
@@ -426,7 +432,16 @@ void PreferenceStore::FinishBackgroundSave() {
 
 void PreferenceStore::EndOfFrame() {
     ReportBackgroundSave(false);
-    if (saveRequested_) Save();
+    switch (frameSave_) {
+        case FrameSave::None:
+            break;
+        case FrameSave::InBackground:
+            SaveInBackground({});
+            break;
+        case FrameSave::AtOnce:
+            Save();
+            break;
+    }
 }
 
 std::optional<PreferenceStore::Entries> PreferenceStore::ReadFile(const std::filesystem::path& path) {
@@ -506,6 +521,10 @@ void Prefs::SaveInBackground(PreferenceStore::SaveDone done) {
 
 void Prefs::SaveAtEndOfFrame() {
     if (PreferenceStore* store = StoreForWrite()) store->SaveAtEndOfFrame();
+}
+
+void Prefs::SaveInBackgroundAtEndOfFrame() {
+    if (PreferenceStore* store = StoreForWrite()) store->SaveInBackgroundAtEndOfFrame();
 }
 
 void Prefs::EndOfFrame() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -68,8 +69,12 @@ class PreferenceStore {
     void FinishBackgroundSave();
     // Asks for one save at the end of the frame (the frame loop calls EndOfFrame), so writes that
     // come many times a frame, like a dragged slider's, cost one file write per frame.
-    void SaveAtEndOfFrame() { saveRequested_ = true; }
-    bool saveRequested() const { return saveRequested_; }
+    void SaveAtEndOfFrame() { frameSave_ = FrameSave::AtOnce; }
+    // Asks for one SaveInBackground at the end of the frame, for writes that several writers make in
+    // one frame (a scene change's) and that need not wait for the disk there. A save asked for at
+    // once in the same frame holds them too.
+    void SaveInBackgroundAtEndOfFrame() { frameSave_ = std::max(frameSave_, FrameSave::InBackground); }
+    bool saveRequested() const { return frameSave_ != FrameSave::None; }
     // Run by the frame loop last in every frame: reports a background save that has ended, without
     // waiting for one that has not, then makes the save asked for, if any.
     void EndOfFrame();
@@ -95,8 +100,10 @@ class PreferenceStore {
 
     std::filesystem::path path_;
     Entries entries_;
-    // A save clears the request, whoever asked for it: the file then holds every write.
-    bool saveRequested_ = false;
+    // The save asked for at the end of the frame. A save clears the request, whoever asked for it:
+    // the file then holds every write.
+    enum class FrameSave { None, InBackground, AtOnce };
+    FrameSave frameSave_ = FrameSave::None;
     int fileWrites_ = 0;
     // Started by the first background save.
     std::unique_ptr<Writer> writer_;
@@ -124,6 +131,7 @@ class Prefs {
     // Without a store, `done` is told at once that nothing was saved.
     static void SaveInBackground(PreferenceStore::SaveDone done);
     static void SaveAtEndOfFrame();
+    static void SaveInBackgroundAtEndOfFrame();
     // Run by the frame loop once a frame, after everything else.
     static void EndOfFrame();
 

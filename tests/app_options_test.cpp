@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "temp_dir.h"
@@ -57,4 +58,24 @@ TEST(AppOptionsTest, AHeadlessRunKeepsItsStoreInTheDataFolder) {
     const AppRun run = Start("--headless --frames 5 --seed 2147483647 --data-dir " + (dir / "data").string());
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(std::filesystem::exists(dir / "data" / "prefs.json"));
+}
+
+// A screenshot that cannot be written fails the run, so a script taking one learns of it.
+TEST(AppOptionsTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    TempDir dir;
+    struct Case {
+        std::filesystem::path shot;
+        int exitCode;
+    };
+    for (const Case& c : {Case{dir / "shot.png", 0}, Case{dir / "missing" / "shot.png", 1}}) {
+        const AppRun run = Start("--frames 2 --size 90x160 --data-dir " + (dir / "data").string() +
+                                 " --screenshot " + c.shot.string());
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.shot << ": " << run.output;
+        EXPECT_EQ(std::filesystem::exists(c.shot), c.exitCode == 0) << c.shot;
+        EXPECT_EQ(
+            run.output.find("Screenshot could not be written to " + c.shot.string()) != std::string::npos,
+            c.exitCode != 0)
+            << run.output;
+    }
 }

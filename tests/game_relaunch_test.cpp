@@ -175,6 +175,57 @@ class GameRelaunchTest : public ::testing::Test {
 
 }  // namespace
 
+// The audio service's hook, the tutorial and the power-ups all write at a scene change: the store is
+// written once for them, off the frame, and what they wrote is on disk for a kill after that frame
+// and for the next start.
+TEST_F(GameRelaunchTest, AScenePassageWritesTheStoreOnceOffTheFrame) {
+    struct Passage {
+        const char* scene;
+        int undoUses;
+    };
+    auto& game = Launch();
+    game.prefs().SetInt("BGMMute", 2);
+    for (const Passage& passage : {Passage{"Gameplay", 1}, Passage{"Home", 1}, Passage{"Gameplay", 2}}) {
+        SCOPED_TRACE(passage.scene);
+        game.world().LoadScene(passage.scene);
+        for (int frame = 0; frame < 30; ++frame) {
+            game.prefs().FinishBackgroundSave();
+            const int writes = game.prefs().fileWrites();
+            game.Step();
+            EXPECT_EQ(game.prefs().fileWrites(), writes) << "frame " << frame << " wrote the store itself";
+            if (frame == 0) {
+                game.prefs().FinishBackgroundSave();
+                EXPECT_EQ(game.prefs().fileWrites(), writes + 1) << "the passage's writes, in one";
+            }
+        }
+        const auto onDisk = OnDisk();
+        ASSERT_TRUE(onDisk);
+        EXPECT_EQ(*onDisk, game.prefs().AllEntries());
+        EXPECT_EQ(std::get<int>(onDisk->at("Powerup_Undo")), passage.undoUses);
+        EXPECT_EQ(std::get<int>(onDisk->at("TutorialCompleted")), 1);
+        EXPECT_EQ(std::get<int>(onDisk->at("BGMMute")), 0);
+    }
+
+    // A kill right after the passage's frame keeps its writes.
+    game.world().LoadScene("Gameplay");
+    game.Step();
+    tw.reset();
+    auto stored = PreferenceStore::ReadFile(File());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(std::get<int>(stored->at("Powerup_Undo")), 3);
+
+    // So does an orderly quit, and the next start reads them.
+    auto& again = Launch();
+    again.world().LoadScene("Gameplay");
+    again.Step();
+    ASSERT_TRUE(again.prefs().Save());
+    tw.reset();
+    const PreferenceStore reopened(File());
+    EXPECT_EQ(reopened.GetInt("Powerup_Undo"), 4);
+    EXPECT_EQ(reopened.GetInt("Powerup_Shuffle"), 4);
+    EXPECT_EQ(reopened.GetInt("TutorialCompleted"), 1);
+}
+
 TEST_F(GameRelaunchTest, PauseDuringTheLastMatchThenQuitOpensTheWinOnTheNextStart) {
     Launch();
     Play();

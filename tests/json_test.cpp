@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -106,6 +107,33 @@ TEST(JsonTest, ParseAcceptsValidTextsAtTheLimits) {
     const auto parsed = platform::ParseJson(R"({"b":1,"a":2})");
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->begin().key(), "b");
+}
+
+// Objects small and large, nested, with keys repeated at their start, middle and end, read as the
+// library's own reader reads them: members in the order read, a repeated key in its first place with
+// its last value.
+TEST(JsonTest, ParseKeepsTheKeyOrderAndTheLastValueOfARepeatedKey) {
+    // Keys in no sorted order, all different below 1000 keys.
+    const auto key = [](int keys, int i) { return (keys - i) * 7919 % 1000; };
+    const auto object = [&](int keys, int repeatEvery) {
+        std::string text = "{";
+        for (int i = 0; i < keys; ++i)
+            text += fmt::format(R"("k{}":{},)", key(keys, i), i);
+        for (int i = 0; repeatEvery > 0 && i < keys; i += repeatEvery)
+            text += fmt::format(R"("k{}":"again {}",)", key(keys, i), i);
+        return text + R"("last":[{"b":1,"a":2}]})";
+    };
+    for (const int keys : {1, 15, 16, 17, 600})
+        for (const int repeatEvery : {0, 1, 5}) {
+            SCOPED_TRACE(fmt::format("{} keys, every {} repeated", keys, repeatEvery));
+            const std::string inner = object(keys, repeatEvery);
+            const std::string text = R"({"outer":)" + inner + R"(,"list":[)" + inner + "," + inner + "]}";
+            const auto parsed = platform::ParseJson(text);
+            ASSERT_TRUE(parsed);
+            const Json expected = Json::parse(text);
+            EXPECT_EQ(*parsed, expected);
+            EXPECT_EQ(parsed->dump(), expected.dump());
+        }
 }
 
 TEST(JsonTest, FieldReadersFailOnMissingWrongOrOutOfRange) {

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -177,6 +178,34 @@ TEST(PreferenceStoreTest, ValuesRoundTripExactlyThroughTheFile) {
     EXPECT_NE(ReadAll(path).find("\"f0\":0.7"), std::string::npos);
 }
 
+// A store of many keys, written as a save writes it (each section in key order), loads whole and saves
+// back to the same bytes.
+TEST(PreferenceStoreTest, AHundredThousandKeysLoadAndSaveBackInTheirOrder) {
+    constexpr int kKeys = 100000;
+    std::string sections[3];
+    for (int i = 0; i < kKeys; ++i) {
+        std::string& section = sections[i % 3];
+        section += section.empty() ? "{" : ",";
+        const std::string value = i % 3 == 0   ? std::to_string(i)
+                                  : i % 3 == 1 ? fmt::format("{}.5", i)
+                                               : fmt::format(R"("value {}")", i);
+        section += fmt::format(R"("key{:06}":{})", i, value);
+    }
+    const std::string text = fmt::format(R"({{"version":1,"ints":{}}},"floats":{}}},"strings":{}}}}})",
+                                         sections[0], sections[1], sections[2]);
+    TempDir dir;
+    const auto path = dir / "prefs.json";
+    dir.Write("prefs.json", text);
+
+    PreferenceStore store(path);
+    ASSERT_EQ(store.AllEntries().size(), static_cast<std::size_t>(kKeys));
+    EXPECT_EQ(store.GetInt("key099999"), 99999);
+    EXPECT_EQ(store.GetFloat("key000001"), 1.5f);
+    EXPECT_EQ(store.GetString("key050000"), "value 50000");
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(ReadAll(path), text);
+}
+
 TEST(PreferenceStoreTest, NonFiniteFloatsAreRefusedSoTheFileStaysReadable) {
     TempDir dir;
     const auto path = dir / "prefs.json";
@@ -346,6 +375,25 @@ TEST(PreferenceStoreTest, SecondDamagedFileDoesNotReplaceTheFirst) {
 
 namespace {
 
+// While set, the process acts as an unprivileged user, so that folder permissions bind it even when
+// the tests run as root; for any other user it changes nothing.
+class WithoutRootPrivileges {
+  public:
+    void Set() {
+        if (geteuid() != 0) return;
+        ASSERT_EQ(seteuid(kNobody), 0) << "cannot act as an unprivileged user";
+        dropped_ = true;
+    }
+    void Lift() {
+        if (dropped_ && seteuid(0) == 0) dropped_ = false;
+    }
+    ~WithoutRootPrivileges() { Lift(); }
+
+  private:
+    static constexpr uid_t kNobody = 65534;
+    bool dropped_ = false;
+};
+
 // Breaks the disk under a store in each way a save can fail and checks that `save` reports it, logs it,
 // keeps the old file and the memory, leaves no temporary file, and that the next save after the repair
 // writes everything.
@@ -356,36 +404,42 @@ void ExpectFailedSavesKeepTheOldFileAndTheMemory(
         std::function<void(const std::filesystem::path& path)> breakIt;
         std::function<void(const std::filesystem::path& path)> repair;
         bool oldFileStays;
-        bool rootIgnores;
     };
     FileSizeLimit sizeLimit;
+    WithoutRootPrivileges unprivileged;
     const Case cases[] = {
         // The write of the temporary file fails half-way.
         {"file size limit", [&](const std::filesystem::path&) { sizeLimit.Set(64); },
-         [&](const std::filesystem::path&) { sizeLimit.Lift(); }, true, false},
+         [&](const std::filesystem::path&) { sizeLimit.Lift(); }, true},
         {"store path taken by a folder",
          [](const std::filesystem::path& path) {
              std::filesystem::remove(path);
              std::filesystem::create_directories(path / "inside");
          },
-         [](const std::filesystem::path& path) { std::filesystem::remove_all(path); }, false, false},
+         [](const std::filesystem::path& path) { std::filesystem::remove_all(path); }, false},
         {"folder removed",
          [](const std::filesystem::path& path) { std::filesystem::remove_all(path.parent_path()); },
          [](const std::filesystem::path& path) { std::filesystem::create_directories(path.parent_path()); },
-         false, false},
+         false},
+        // Readable by all, writable by none; reached through a folder that all may pass.
         {"read-only folder",
-         [](const std::filesystem::path& path) {
-             std::filesystem::permissions(
-                 path.parent_path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+         [&](const std::filesystem::path& path) {
+             using std::filesystem::perms;
+             std::filesystem::permissions(path.parent_path().parent_path(), perms::others_exec,
+                                          std::filesystem::perm_options::add);
+             std::filesystem::permissions(path.parent_path(), perms::owner_read | perms::owner_exec |
+                                                                  perms::group_read | perms::group_exec |
+                                                                  perms::others_read | perms::others_exec);
+             unprivileged.Set();
          },
-         [](const std::filesystem::path& path) {
+         [&](const std::filesystem::path& path) {
+             unprivileged.Lift();
              std::filesystem::permissions(path.parent_path(), std::filesystem::perms::owner_all);
          },
-         true, true},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.rootIgnores && geteuid() == 0) continue;
         TempDir dir;
         const auto path = dir / "store" / "prefs.json";
         std::filesystem::create_directories(path.parent_path());
@@ -501,6 +555,39 @@ TEST(StoreWriterTest, ABackgroundSaveIsToldAtTheEndOfAFrameAfterItsWrite) {
     memory.SaveInBackground(
         [&](const PreferenceStore::SaveResult& saved) { toldAtOnce = static_cast<bool>(saved); });
     EXPECT_TRUE(toldAtOnce);
+}
+
+TEST(StoreWriterTest, BackgroundSavesAskedForInAFrameStartOnceAtItsEndWithoutWaitingThere) {
+    TempDir dir;
+    const auto path = dir / "prefs.json";
+    platform::headless::TestWorld tw({.prefsFile = path});
+    PreferenceStore& store = tw.prefs();
+    for (int frame = 1; frame <= 3; ++frame) {
+        SCOPED_TRACE(frame);
+        for (int i = 0; i < 4; ++i) {
+            store.SetInt("Powerup_Undo", frame * 10 + i);
+            Prefs::SaveInBackgroundAtEndOfFrame();
+        }
+        tw.Step();
+        EXPECT_FALSE(store.saveRequested());
+        EXPECT_EQ(store.fileWrites(), frame - 1) << "written in the frame, or told before its write ended";
+        store.FinishBackgroundSave();
+        EXPECT_EQ(store.fileWrites(), frame);
+        EXPECT_EQ(PreferenceStore::ReadFile(path), store.AllEntries());
+    }
+
+    // Asked for at once as well, in either order, the frame's save is made at once.
+    for (const bool atOnceFirst : {true, false}) {
+        SCOPED_TRACE(atOnceFirst);
+        const int writes = store.fileWrites();
+        store.SetInt("BGMMute", atOnceFirst);
+        if (atOnceFirst) Prefs::SaveAtEndOfFrame();
+        Prefs::SaveInBackgroundAtEndOfFrame();
+        if (!atOnceFirst) Prefs::SaveAtEndOfFrame();
+        tw.Step();
+        EXPECT_EQ(store.fileWrites(), writes + 1);
+        EXPECT_EQ(PreferenceStore::ReadFile(path), store.AllEntries());
+    }
 }
 
 TEST(StoreWriterTest, ClosingTheStoreFinishesItsBackgroundSave) {

@@ -39,6 +39,8 @@ class SettingsManagerTest : public ::testing::Test {
         });
         tw.world().LoadScene("Home");
         tw.Step();
+        // The scene load's own save, made off the frame.
+        tw.prefs().FinishBackgroundSave();
         writes = tw.prefs().fileWrites();
     }
     void Show() {

@@ -114,8 +114,9 @@ class TutorialFixture : public ::testing::Test {
     void Continue() { view->continueButton->onClick.Invoke(); }
     // Lets any message finish typing.
     void Typed() { tw->StepSeconds(6); }
-    // What the store file holds under `key`; -1 when absent.
+    // What the store file holds under `key` once the save under way has ended; -1 when absent.
     int Stored(const std::string& key) const {
+        if (tw) tw->prefs().FinishBackgroundSave();
         auto saved = platform::PreferenceStore::ReadFile(dir / "prefs.json");
         return saved && saved->count(key) ? std::get<int>(saved->at(key)) : -1;
     }

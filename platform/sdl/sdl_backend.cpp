@@ -279,14 +279,14 @@ void SdlBackend::SaveScreenshot() {
     int w = 1, h = 1;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface) {
+    const bool ok = surface &&
+                    SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels,
+                                         surface->pitch) == 0 &&
+                    IMG_SavePNG(surface, path.c_str()) == 0;
+    if (!ok) {
         Log::Error("Screenshot could not be written to " + path + ": " + SDL_GetError());
-        return;
+        screenshotFailed_ = true;
     }
-    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels,
-                                   surface->pitch) == 0 &&
-              IMG_SavePNG(surface, path.c_str()) == 0;
-    if (!ok) Log::Error("Screenshot could not be written to " + path + ": " + SDL_GetError());
     SDL_FreeSurface(surface);
     SDL_RenderSetViewport(renderer_, &column_);
 }

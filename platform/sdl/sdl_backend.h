@@ -34,6 +34,8 @@ class SdlBackend : public Backend {
     SDL_Renderer* renderer() const { return renderer_; }
     // Writes the next rendered frame as a PNG.
     void RequestScreenshot(std::string path) { screenshotPath_ = std::move(path); }
+    // Whether a screenshot asked for could not be written (the error is logged).
+    bool screenshotFailed() const { return screenshotFailed_; }
 
     static constexpr double kMaxFrameTime = 1.0 / 3.0;
     // The time step of the first frame.
@@ -70,6 +72,7 @@ class SdlBackend : public Backend {
     bool touchActive_ = false;
     Vec2 position_;
     std::string screenshotPath_;
+    bool screenshotFailed_ = false;
     int safeInsetTop_;
     int safeInsetBottom_;
 };

@@ -69,8 +69,10 @@ void AudioManager::OnDisable() {
 
 void AudioManager::OnSceneLoaded() {
     if (!bgmSource_ || !sfxSource_) return;
-    SetBGMMuted(Prefs::GetInt(BGM_MUTE_KEY, 0) == 1);
-    SetSFXMuted(Prefs::GetInt(SFX_MUTE_KEY, 0) == 1);
+    WriteBGMMuted(Prefs::GetInt(BGM_MUTE_KEY, 0) == 1);
+    WriteSFXMuted(Prefs::GetInt(SFX_MUTE_KEY, 0) == 1);
+    // Saved off the frame, in one write with the scene change's other writes.
+    Prefs::SaveInBackgroundAtEndOfFrame();
     if (bgmClip && !bgmSource_->isPlaying() && !bgmSource_->mute) PlayBGM(bgmClip);
 }
 

@@ -37,7 +37,9 @@ void PowerupManager::OnFirstFrame() {
     undoCount = math::SaturatingAdd(StoredCount(UNDO_KEY), 1);
     shuffleCount = math::SaturatingAdd(StoredCount(SHUFFLE_KEY), 1);
     hintCount = math::SaturatingAdd(StoredCount(HINT_KEY), 1);
-    SaveInventory();
+    // Saved off the frame, in one write with the scene change's other writes.
+    WriteInventory();
+    Prefs::SaveInBackgroundAtEndOfFrame();
     const auto self = SelfRef(this);
     if (undoButton) undoButton->onClick.AddListener(self, [this] { OnUndoClicked(); });
     if (shuffleButton) shuffleButton->onClick.AddListener(self, [this] { OnShuffleClicked(); });
@@ -166,10 +168,14 @@ void PowerupManager::WatchAdForPowerup(const std::string& powerupName, std::func
 }
 
 void PowerupManager::SaveInventory() {
+    WriteInventory();
+    Prefs::Save();
+}
+
+void PowerupManager::WriteInventory() {
     Prefs::SetInt(UNDO_KEY, undoCount);
     Prefs::SetInt(SHUFFLE_KEY, shuffleCount);
     Prefs::SetInt(HINT_KEY, hintCount);
-    Prefs::Save();
 }
 
 std::string PowerupManager::CountText(int count) {

@@ -70,7 +70,9 @@ class PowerupManager : public platform::Component {
     void UseHint();
     void PlayPowerupSound();
     void WatchAdForPowerup(const std::string& powerupName, std::function<void()> onSuccess);
+    // Writes the counts and saves the store at once.
     void SaveInventory();
+    void WriteInventory();
     void RefreshUI();
 
     platform::Ref<Core::TrayManager> trayManager;

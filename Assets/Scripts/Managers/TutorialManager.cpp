@@ -42,7 +42,8 @@ void TutorialManager::CheckTutorialStatus() {
     if (Prefs::GetInt(TUTORIAL_COMPLETED_KEY, 0) == 1 || LevelProgress::CurrentLevel() >= 2) {
         isTutorialActive_ = false;
         Prefs::SetInt(TUTORIAL_COMPLETED_KEY, 1);
-        Prefs::Save();
+        // Saved off the frame, in one write with the scene change's other writes.
+        Prefs::SaveInBackgroundAtEndOfFrame();
         Object::Destroy(objectRef());
         return;
     }
