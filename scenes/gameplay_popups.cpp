@@ -115,7 +115,6 @@ Ref<Object> AddPopupFrame(Ref<Object> root, const std::string& title, const std:
     EnsureUIRect(*root)->StretchToParent();
     root->AddComponent<Velmora::Corvanth::UI::RevealOnFirstFrame>();
     auto dimmer = AddDimmer(root, kDimmerAlpha);
-    dimmer->coversWindow = true;
     auto safeArea = AddSafePanel(root, "Safe Area");
     auto panel =
         AddImage(safeArea, "Panel", panelSprite, kCentre, {0, 0}, {kPanelWidth, panelHeight})->objectRef();

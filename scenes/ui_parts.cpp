@@ -84,6 +84,8 @@ Ref<Image> AddDimmer(Ref<Object> parent, float alpha) {
     image->SetSprite(Sprite::Create(Texture::Create(1, 1, Color::Black()), {0, 0, 1, 1}, {0.5f, 0.5f}));
     // Tinted black too, so the colour is the dimmer's without its sprite.
     image->SetColor({0, 0, 0, alpha});
+    // In a window wider than the portrait column the bars beside it dim too.
+    image->coversWindow = true;
     return image;
 }
 

@@ -42,7 +42,8 @@ platform::Ref<platform::Image> AddBackground(platform::Ref<platform::Object> par
 // A panel over the parent's whole rectangle that fits itself to the screen's safe area; the parent must
 // cover the screen.
 platform::Ref<platform::Object> AddSafePanel(platform::Ref<platform::Object> parent, const std::string& name);
-// A 1x1 run-time texture stretched over the parent, black at `alpha`; catches every press behind it.
+// A 1x1 run-time texture stretched over the parent, black at `alpha`, dimming the bars beside a
+// portrait column too; catches every press behind it.
 platform::Ref<platform::Image> AddDimmer(platform::Ref<platform::Object> parent, float alpha);
 platform::Ref<platform::TextLabel> AddLabel(platform::Ref<platform::Object> parent, const std::string& name,
                                             const std::string& text, float fontSize, platform::Color color,
