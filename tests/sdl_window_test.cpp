@@ -3,7 +3,6 @@
 #include <SDL_image.h>
 
 #include <array>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -11,6 +10,7 @@
 #include "platform/prefs.h"
 #include "platform/render2d.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/world.h"
 #include "scenes/scenes.h"
 #include "temp_dir.h"
 #include "test_window.h"
@@ -112,8 +112,9 @@ TEST(SdlWindowTest, APopupsDimmerDarkensTheWholeWindow) {
         TempDir dir;
         const Pixel bright = ShotPixel(*backend, world, dir / "before.png", 100, 540);
         Velmora::Corvanth::Managers::UIManager::Instance()->ShowPausePanel();
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
-        while (std::chrono::steady_clock::now() < end)
+        // Frames until the opening has run its course in game time, however slowly they come.
+        const float opened = Time::GameTime() + 0.6f;
+        while (Time::GameTime() < opened)
             IgnoringDisplayLeaks([&] { world.Frame(); });
         const Pixel dimmed = ShotPixel(*backend, world, dir / "after.png", 100, 540);
         const Color clear = Camera::Main()->ClearColor();
