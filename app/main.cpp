@@ -11,14 +11,14 @@
 #include <optional>
 #include <string>
 
-#include "platform/ads.h"
+#include "platform/ads/ads.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/random.h"
+#include "platform/base/log.h"
+#include "platform/store/prefs.h"
+#include "platform/base/random.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_backend.h"
-#include "platform/world.h"
+#include "platform/core/world.h"
 #include "scenes/scenes.h"
 
 namespace {

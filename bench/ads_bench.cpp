@@ -3,7 +3,7 @@
 #include <atomic>
 #include <memory>
 
-#include "platform/ads.h"
+#include "platform/ads/ads.h"
 
 using namespace platform;
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/animation.h"
+#include "platform/render/animation.h"
 #include "platform/headless/test_world.h"
 
 using namespace platform;

@@ -10,9 +10,9 @@
 #include "Assets/Scripts/Core/TileView.h"
 #include "bench/generated_level.h"
 #include "platform/headless/test_world.h"
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/resources.h"
+#include "platform/base/log.h"
+#include "platform/base/random.h"
+#include "platform/base/resources.h"
 #include "scenes/gameplay.h"
 #include "tests/coverage_reference.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Assets/Scripts/Core/LevelDataSO.h"
-#include "platform/render2d.h"
+#include "platform/render/render2d.h"
 
 namespace Velmora::Corvanth::Bench {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Assets/Scripts/Core/GameStateManager.h"
-#include "platform/json.h"
+#include "platform/base/json.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "Assets/Scripts/Core/TrayManager.h"
 #include "Assets/Scripts/Managers/InputHandler.h"
 #include "platform/headless/test_world.h"
-#include "platform/prefs.h"
+#include "platform/store/prefs.h"
 #include "scenes/scenes.h"
 
 namespace Velmora::Corvanth::Bench {

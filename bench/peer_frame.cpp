@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "platform/headless/test_world.h"
-#include "platform/prefs.h"
-#include "platform/render2d.h"
+#include "platform/store/prefs.h"
+#include "platform/render/render2d.h"
 #include "platform/sdl/draw_placement.h"
-#include "platform/text_mesh.h"
+#include "platform/render/text_mesh.h"
 #include "scenes/scenes.h"
 
 using namespace platform;

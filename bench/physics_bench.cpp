@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/headless/test_world.h"
-#include "platform/physics2d.h"
+#include "platform/physics/physics2d.h"
 
 using namespace platform;
 

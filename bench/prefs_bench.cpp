@@ -3,8 +3,8 @@
 #include <string>
 
 #include "bench/bench_folder.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
+#include "platform/base/log.h"
+#include "platform/store/prefs.h"
 
 namespace {
 

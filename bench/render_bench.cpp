@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/headless/test_world.h"
-#include "platform/random.h"
-#include "platform/render2d.h"
+#include "platform/base/random.h"
+#include "platform/render/render2d.h"
 #include "platform/sdl/sdl_renderer.h"
 
 using namespace platform;

@@ -16,9 +16,9 @@
 #include "bench/largest_level.h"
 #include "bench/ratios.h"
 #include "platform/headless/test_world.h"
-#include "platform/json.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
+#include "platform/base/json.h"
+#include "platform/base/log.h"
+#include "platform/store/prefs.h"
 #include "scenes/scenes.h"
 
 using namespace platform;

@@ -4,8 +4,8 @@
 #include "Assets/Scripts/Managers/InputHandler.h"
 #include "bench/largest_level.h"
 #include "platform/headless/test_world.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
+#include "platform/base/log.h"
+#include "platform/store/prefs.h"
 #include "scenes/scenes.h"
 
 using namespace platform;

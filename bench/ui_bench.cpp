@@ -3,10 +3,10 @@
 #include "bench/ratios.h"
 
 #include "platform/headless/test_world.h"
-#include "platform/render2d.h"
-#include "platform/ui_canvas.h"
-#include "platform/ui_widgets.h"
-#include "platform/world.h"
+#include "platform/render/render2d.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/widgets.h"
+#include "platform/core/world.h"
 
 using namespace platform;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Assets/Scripts/Managers/AdManager.h"
-#include "platform/handle.h"
+#include "platform/core/handle.h"
 
 namespace scenes {
 

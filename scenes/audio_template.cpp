@@ -1,6 +1,6 @@
 #include "scenes/audio_template.h"
 
-#include "platform/resources.h"
+#include "platform/base/resources.h"
 
 namespace scenes {
 

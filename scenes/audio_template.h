@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Assets/Scripts/Managers/AudioManager.h"
-#include "platform/handle.h"
+#include "platform/core/handle.h"
 
 namespace scenes {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/render2d.h"
-#include "platform/template.h"
+#include "platform/render/render2d.h"
+#include "platform/core/template.h"
 
 namespace scenes {
 

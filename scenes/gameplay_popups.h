@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/scene.h"
-#include "platform/ui_widgets.h"
+#include "platform/core/scene.h"
+#include "platform/ui/widgets.h"
 
 namespace scenes {
 

@@ -2,7 +2,7 @@
 
 #include "Assets/Scripts/Managers/HomeMenuManager.h"
 #include "Assets/Scripts/Managers/LevelBackgroundController.h"
-#include "platform/resources.h"
+#include "platform/base/resources.h"
 #include "scenes/ad_template.h"
 #include "scenes/audio_template.h"
 #include "scenes/level_map.h"

@@ -26,11 +26,11 @@
 #include "Assets/Scripts/UI/Kit/SpriteSwapper.h"
 #include "Assets/Scripts/UI/Kit/TintedButton.h"
 #include "Assets/Scripts/UI/SliderColorToggle.h"
-#include "platform/animation.h"
-#include "platform/audio.h"
-#include "platform/resources.h"
-#include "platform/template.h"
-#include "platform/ui_canvas.h"
+#include "platform/render/animation.h"
+#include "platform/audio/audio.h"
+#include "platform/base/resources.h"
+#include "platform/core/template.h"
+#include "platform/ui/canvas.h"
 #include "scenes/ui_parts.h"
 
 namespace scenes {

@@ -11,7 +11,7 @@
 #include "Assets/Scripts/UI/ClickFeedback.h"
 #include "Assets/Scripts/UI/MapAutoFit.h"
 #include "Assets/Scripts/UI/SafeArea.h"
-#include "platform/resources.h"
+#include "platform/base/resources.h"
 #include "scenes/ui_parts.h"
 
 namespace scenes {

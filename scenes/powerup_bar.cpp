@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Assets/Scripts/Managers/PowerupManager.h"
-#include "platform/ui_rect.h"
+#include "platform/ui/rect.h"
 #include "scenes/ui_parts.h"
 
 namespace scenes {

@@ -7,7 +7,7 @@
 #include <array>
 #include <functional>
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 #include "scenes/gameplay.h"
 #include "scenes/home.h"
 #include "scenes/kit.h"

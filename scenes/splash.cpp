@@ -1,7 +1,7 @@
 #include "scenes/splash.h"
 
 #include "Assets/Scripts/Managers/SplashManager.h"
-#include "platform/ui_canvas.h"
+#include "platform/ui/canvas.h"
 #include "scenes/ad_template.h"
 #include "scenes/audio_template.h"
 #include "scenes/ui_parts.h"

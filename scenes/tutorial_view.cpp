@@ -4,8 +4,8 @@
 
 #include "Assets/Scripts/Managers/TutorialManager.h"
 #include "Assets/Scripts/UI/TutorialUI.h"
-#include "platform/resources.h"
-#include "platform/ui_canvas.h"
+#include "platform/base/resources.h"
+#include "platform/ui/canvas.h"
 #include "scenes/ui_parts.h"
 
 namespace scenes {

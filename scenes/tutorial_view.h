@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/handle.h"
-#include "platform/math.h"
-#include "platform/scene.h"
+#include "platform/core/handle.h"
+#include "platform/base/math.h"
+#include "platform/core/scene.h"
 
 namespace scenes {
 

@@ -1,10 +1,10 @@
 #include "scenes/ui_parts.h"
 
 #include "Assets/Scripts/UI/SafeArea.h"
-#include "platform/resources.h"
-#include "platform/ui_canvas.h"
-#include "platform/ui_events.h"
-#include "platform/world.h"
+#include "platform/base/resources.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/events.h"
+#include "platform/core/world.h"
 
 namespace scenes {
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "platform/math.h"
-#include "platform/render2d.h"
-#include "platform/scene.h"
-#include "platform/ui_widgets.h"
+#include "platform/base/math.h"
+#include "platform/render/render2d.h"
+#include "platform/core/scene.h"
+#include "platform/ui/widgets.h"
 
 namespace scenes {
 

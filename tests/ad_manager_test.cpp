@@ -13,7 +13,7 @@
 #include "Assets/Scripts/Managers/AudioManager.h"
 #include "manual_ad_network.h"
 #include "platform/headless/test_world.h"
-#include "platform/world.h"
+#include "platform/core/world.h"
 #include "scenes/ad_template.h"
 #include "scenes/audio_template.h"
 

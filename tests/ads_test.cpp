@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/ads.h"
+#include "platform/ads/ads.h"
 #include "platform/headless/test_world.h"
-#include "platform/render2d.h"
+#include "platform/render/render2d.h"
 
 using namespace platform;
 

@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/animation.h"
+#include "platform/render/animation.h"
 #include "platform/headless/test_world.h"
 
 using namespace platform;

@@ -5,7 +5,7 @@
 
 #include "Assets/Scripts/Managers/AudioManager.h"
 #include "platform/headless/test_world.h"
-#include "platform/prefs.h"
+#include "platform/store/prefs.h"
 #include "scenes/audio_template.h"
 #include "temp_dir.h"
 

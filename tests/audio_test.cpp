@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "platform/headless/test_world.h"
-#include "platform/resources.h"
+#include "platform/base/resources.h"
 #include "temp_dir.h"
 
 using namespace platform;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/block_pool.h"
+#include "platform/core/block_pool.h"
 
 using platform::BlockPool;
 

@@ -12,10 +12,10 @@
 #include "Assets/Scripts/Core/GameStateManager.h"
 #include "Assets/Scripts/Core/TileTemplateCatalog.h"
 #include "board_fixture.h"
-#include "platform/prefs.h"
-#include "platform/random.h"
-#include "platform/ui_canvas.h"
-#include "platform/ui_rect.h"
+#include "platform/store/prefs.h"
+#include "platform/base/random.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect.h"
 
 using namespace Velmora::Corvanth::Core;
 using platform::LogLevel;

@@ -2,7 +2,7 @@
 
 #include "Assets/Scripts/Core/CameraAutoFitter.h"
 #include "board_fixture.h"
-#include "platform/prefs.h"
+#include "platform/store/prefs.h"
 
 using namespace Velmora::Corvanth::Core;
 using platform::Vec3;

@@ -6,7 +6,7 @@
 #include "Assets/Scripts/Core/BoardCoverage.h"
 #include "board_fixture.h"
 #include "coverage_reference.h"
-#include "platform/random.h"
+#include "platform/base/random.h"
 
 using namespace Velmora::Corvanth::Core;
 using platform::Vec3;

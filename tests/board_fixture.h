@@ -10,9 +10,9 @@
 #include "Assets/Scripts/Core/LevelBuilder.h"
 #include "Assets/Scripts/Core/TileView.h"
 #include "platform/headless/test_world.h"
-#include "platform/render2d.h"
-#include "platform/resources.h"
-#include "platform/template.h"
+#include "platform/render/render2d.h"
+#include "platform/base/resources.h"
+#include "platform/core/template.h"
 #include "temp_dir.h"
 
 // A hand-built board scene: run-time sprites, a tile template with base and icon on child objects,

@@ -8,9 +8,9 @@
 #include "Assets/Scripts/Core/LevelDataSO.h"
 #include "Assets/Scripts/Core/TileData.h"
 #include "Assets/Scripts/Core/TileTemplateCatalog.h"
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/resources.h"
+#include "platform/base/log.h"
+#include "platform/base/random.h"
+#include "platform/base/resources.h"
 #include "temp_dir.h"
 
 using namespace Velmora::Corvanth::Core;

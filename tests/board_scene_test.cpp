@@ -8,10 +8,10 @@
 #include "Assets/Scripts/Core/LevelBuilder.h"
 #include "Assets/Scripts/Core/TileView.h"
 #include "platform/headless/test_world.h"
-#include "platform/prefs.h"
-#include "platform/render2d.h"
-#include "platform/resources.h"
-#include "platform/ui_rect.h"
+#include "platform/store/prefs.h"
+#include "platform/render/render2d.h"
+#include "platform/base/resources.h"
+#include "platform/ui/rect.h"
 #include "scenes/scenes.h"
 
 using namespace Velmora::Corvanth::Core;

@@ -7,7 +7,7 @@
 
 #include "Assets/Scripts/Managers/AudioManager.h"
 #include "board_fixture.h"
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "scenes/audio_template.h"
 
 using namespace Velmora::Corvanth::Core;

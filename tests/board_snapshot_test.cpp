@@ -19,7 +19,7 @@
 #include "board_fixture.h"
 #include "file_size_limit.h"
 #include "platform/headless/test_world.h"
-#include "platform/prefs.h"
+#include "platform/store/prefs.h"
 #include "temp_dir.h"
 
 using namespace Velmora::Corvanth::Core;

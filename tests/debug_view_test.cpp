@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/debug_view.h"
+#include "platform/render/debug_view.h"
 #include "platform/headless/test_world.h"
-#include "platform/render2d.h"
+#include "platform/render/render2d.h"
 
 using namespace platform;
 

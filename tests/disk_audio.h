@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "platform/headless/test_world.h"
 #include "platform/sdl/sdl_audio.h"
 #include "temp_dir.h"

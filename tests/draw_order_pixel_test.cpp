@@ -11,11 +11,11 @@
 #include <tuple>
 
 #include "platform/headless/test_world.h"
-#include "platform/render2d.h"
-#include "platform/resources.h"
+#include "platform/render/render2d.h"
+#include "platform/base/resources.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_renderer.h"
-#include "platform/text_mesh.h"
+#include "platform/render/text_mesh.h"
 #include "software_screen.h"
 #include "temp_dir.h"
 #include "test_window.h"

@@ -12,7 +12,7 @@
 #include "Assets/Scripts/Managers/ScoreManager.h"
 #include "manual_ad_network.h"
 #include "platform/headless/test_world.h"
-#include "platform/ui_widgets.h"
+#include "platform/ui/widgets.h"
 #include "scenes/ad_template.h"
 #include "temp_dir.h"
 

@@ -28,9 +28,9 @@
 #include "Assets/Scripts/Managers/UIManager.h"
 #include "bench/bot/GreedyPlayer.h"
 #include "platform/headless/test_world.h"
-#include "platform/json.h"
-#include "platform/ui_canvas.h"
-#include "platform/ui_widgets.h"
+#include "platform/base/json.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/widgets.h"
 #include "scenes/scenes.h"
 #include "temp_dir.h"
 

@@ -6,11 +6,11 @@
 #include "Assets/Scripts/Core/TrayManager.h"
 #include "Assets/Scripts/Managers/UIManager.h"
 #include "platform/headless/test_world.h"
-#include "platform/prefs.h"
-#include "platform/render2d.h"
-#include "platform/text_mesh.h"
-#include "platform/ui_canvas.h"
-#include "platform/ui_rect.h"
+#include "platform/store/prefs.h"
+#include "platform/render/render2d.h"
+#include "platform/render/text_mesh.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect.h"
 #include "scenes/scenes.h"
 
 using namespace platform;

@@ -15,11 +15,11 @@
 #include "bench/bot/GreedyPlayer.h"
 #include "bench/bot/PlayChecks.h"
 #include "platform/headless/test_world.h"
-#include "platform/physics2d.h"
-#include "platform/prefs.h"
-#include "platform/random.h"
-#include "platform/ui_canvas.h"
-#include "platform/ui_widgets.h"
+#include "platform/physics/physics2d.h"
+#include "platform/store/prefs.h"
+#include "platform/base/random.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/widgets.h"
 #include "scenes/scenes.h"
 
 using namespace platform;

@@ -6,7 +6,7 @@
 #include "Assets/Scripts/Managers/HomeMenuManager.h"
 #include "Assets/Scripts/Managers/TutorialManager.h"
 #include "platform/headless/test_world.h"
-#include "platform/ui_widgets.h"
+#include "platform/ui/widgets.h"
 #include "played_sounds.h"
 #include "scenes/audio_template.h"
 #include "temp_dir.h"

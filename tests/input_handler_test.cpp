@@ -2,7 +2,7 @@
 
 #include "Assets/Scripts/Managers/AudioManager.h"
 #include "Assets/Scripts/Managers/InputHandler.h"
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "tray_fixture.h"
 
 using namespace platform;

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/json.h"
+#include "platform/base/json.h"
 
 using platform::Json;
 

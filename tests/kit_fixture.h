@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "platform/animation.h"
+#include "platform/render/animation.h"
 #include "platform/headless/test_world.h"
-#include "platform/ui_canvas.h"
-#include "platform/ui_events.h"
-#include "platform/ui_widgets.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/events.h"
+#include "platform/ui/widgets.h"
 
 // A 1080x1920 screen with an event system and an overlay canvas named "Canvas" that takes pointer
 // input; canvas units are screen pixels, and a rectangle at anchored position p has its centre at

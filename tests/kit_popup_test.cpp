@@ -5,7 +5,7 @@
 #include "Assets/Scripts/UI/Kit/Popup.h"
 #include "Assets/Scripts/UI/Kit/PopupOpener.h"
 #include "kit_fixture.h"
-#include "platform/template.h"
+#include "platform/core/template.h"
 
 using namespace platform;
 using namespace Velmora::Corvanth::UI;

@@ -3,7 +3,7 @@
 #include "Assets/Scripts/UI/Kit/ColorSwapper.h"
 #include "Assets/Scripts/UI/Kit/SpriteSwapper.h"
 #include "platform/headless/test_world.h"
-#include "platform/ui_widgets.h"
+#include "platform/ui/widgets.h"
 
 using namespace platform;
 using namespace Velmora::Corvanth::UI;

@@ -4,7 +4,7 @@
 #include "Assets/Scripts/UI/Kit/SceneTransition.h"
 #include "Assets/Scripts/UI/Kit/Transition.h"
 #include "kit_fixture.h"
-#include "platform/render2d.h"
+#include "platform/render/render2d.h"
 #include "scenes/scenes.h"
 
 using namespace platform;

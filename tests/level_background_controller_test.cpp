@@ -5,8 +5,8 @@
 
 #include "Assets/Scripts/Managers/LevelBackgroundController.h"
 #include "platform/headless/test_world.h"
-#include "platform/resources.h"
-#include "platform/ui_rect.h"
+#include "platform/base/resources.h"
+#include "platform/ui/rect.h"
 #include "temp_dir.h"
 
 using namespace platform;

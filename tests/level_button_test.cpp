@@ -6,8 +6,8 @@
 
 #include "Assets/Scripts/UI/LevelButton.h"
 #include "platform/headless/test_world.h"
-#include "platform/resources.h"
-#include "platform/ui_canvas.h"
+#include "platform/base/resources.h"
+#include "platform/ui/canvas.h"
 #include "played_sounds.h"
 #include "scenes/audio_template.h"
 #include "temp_dir.h"

@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "platform/headless/test_world.h"
-#include "platform/render2d.h"
-#include "platform/ui_canvas.h"
-#include "platform/ui_widgets.h"
+#include "platform/render/render2d.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/widgets.h"
 #include "scenes/scenes.h"
 #include "software_screen.h"
 

@@ -4,11 +4,11 @@
 
 #include "Assets/Scripts/Managers/LevelSelectionManager.h"
 #include "platform/headless/test_world.h"
-#include "platform/render2d.h"
-#include "platform/resources.h"
-#include "platform/ui_canvas.h"
-#include "platform/ui_events.h"
-#include "platform/ui_widgets.h"
+#include "platform/render/render2d.h"
+#include "platform/base/resources.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/events.h"
+#include "platform/ui/widgets.h"
 #include "scenes/scenes.h"
 
 using namespace platform;

@@ -7,8 +7,8 @@
 
 #include "Assets/Scripts/Managers/LevelSelectionManager.h"
 #include "platform/headless/test_world.h"
-#include "platform/resources.h"
-#include "platform/ui_canvas.h"
+#include "platform/base/resources.h"
+#include "platform/ui/canvas.h"
 #include "scenes/ui_parts.h"
 #include "temp_dir.h"
 

@@ -3,7 +3,7 @@
 #include <climits>
 #include <string>
 
-#include "platform/locale.h"
+#include "platform/base/locale.h"
 
 using platform::Locale;
 

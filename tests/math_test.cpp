@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "platform/math.h"
+#include "platform/base/math.h"
 
 using namespace platform;
 

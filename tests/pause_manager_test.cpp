@@ -7,7 +7,7 @@
 #include "Assets/Scripts/Managers/PauseManager.h"
 #include "Assets/Scripts/Managers/UIManager.h"
 #include "platform/headless/test_world.h"
-#include "platform/ui_widgets.h"
+#include "platform/ui/widgets.h"
 
 using namespace platform;
 using namespace Velmora::Corvanth;

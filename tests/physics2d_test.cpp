@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/headless/test_world.h"
-#include "platform/physics2d.h"
+#include "platform/physics/physics2d.h"
 
 using namespace platform;
 

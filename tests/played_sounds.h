@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 
 // Names of the effect clips played as one-shots while the capture was installed, in order.
 inline std::vector<std::string> PlayedEffects(const platform::Audio::Capture& capture) {

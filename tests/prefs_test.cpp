@@ -19,8 +19,8 @@
 
 #include "file_size_limit.h"
 #include "platform/headless/test_world.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
+#include "platform/base/log.h"
+#include "platform/store/prefs.h"
 #include "temp_dir.h"
 
 using platform::Log;

@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "platform/random.h"
+#include "platform/base/random.h"
 
 using platform::Random;
 using platform::SeededRandom;

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "platform/headless/test_world.h"
-#include "platform/render2d.h"
-#include "platform/resources.h"
-#include "platform/text_mesh.h"
+#include "platform/render/render2d.h"
+#include "platform/base/resources.h"
+#include "platform/render/text_mesh.h"
 #include "temp_dir.h"
 
 using namespace platform;

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/json.h"
-#include "platform/log.h"
-#include "platform/resources.h"
+#include "platform/base/json.h"
+#include "platform/base/log.h"
+#include "platform/base/resources.h"
 #include "temp_dir.h"
 
 using platform::Log;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/headless/test_world.h"
-#include "platform/ui_canvas.h"
+#include "platform/ui/canvas.h"
 #include "scenes/scenes.h"
 #include "screen_size.h"
 

@@ -3,7 +3,7 @@
 #include "Assets/Scripts/UI/SafeArea.h"
 #include "Assets/Scripts/UI/SafeAreaTopBar.h"
 #include "platform/headless/test_world.h"
-#include "platform/ui_canvas.h"
+#include "platform/ui/canvas.h"
 #include "screen_size.h"
 
 using namespace platform;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/headless/test_world.h"
-#include "platform/template.h"
+#include "platform/core/template.h"
 
 using namespace platform;
 

@@ -2,7 +2,7 @@
 
 #include "Assets/Scripts/Managers/ScoreManager.h"
 #include "platform/headless/test_world.h"
-#include "platform/ui_canvas.h"
+#include "platform/ui/canvas.h"
 
 using namespace platform;
 using Velmora::Corvanth::Managers::ScoreManager;

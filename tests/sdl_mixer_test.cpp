@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "disk_audio.h"
-#include "platform/resources.h"
+#include "platform/base/resources.h"
 
 using namespace platform;
 

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "platform/headless/test_world.h"
-#include "platform/render2d.h"
-#include "platform/resources.h"
+#include "platform/render/render2d.h"
+#include "platform/base/resources.h"
 #include "software_screen.h"
 
 using namespace platform;

@@ -2,7 +2,7 @@
 
 #include "Assets/Scripts/UI/SliderColorToggle.h"
 #include "platform/headless/test_world.h"
-#include "platform/ui_canvas.h"
+#include "platform/ui/canvas.h"
 
 using namespace platform;
 using Velmora::Corvanth::UI::SliderColorToggle;

@@ -11,9 +11,9 @@
 #include "Assets/Scripts/Core/LevelDataSO.h"
 #include "Assets/Scripts/Core/SnapshotWriter.h"
 #include "platform/headless/test_world.h"
-#include "platform/json.h"
-#include "platform/random.h"
-#include "platform/resources.h"
+#include "platform/base/json.h"
+#include "platform/base/random.h"
+#include "platform/base/resources.h"
 
 using namespace Velmora::Corvanth::Core;
 using TileList = SnapshotWriter::TileList;

@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "platform/headless/test_world.h"
-#include "platform/render2d.h"
-#include "platform/resources.h"
+#include "platform/render/render2d.h"
+#include "platform/base/resources.h"
 
 using namespace platform;
 

@@ -4,7 +4,7 @@
 
 #include "Assets/Scripts/Core/TrayManager.h"
 #include "board_fixture.h"
-#include "platform/physics2d.h"
+#include "platform/physics/physics2d.h"
 
 // A board fixture with a tray (row layout around the origin, no slots) and tiles that carry a
 // one-unit collider as the game's tiles do. Icons are named by letters: icon 0 is 'a'.

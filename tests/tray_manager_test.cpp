@@ -5,10 +5,10 @@
 
 #include "Assets/Scripts/Managers/AudioManager.h"
 #include "Assets/Scripts/Managers/ScoreManager.h"
-#include "platform/audio.h"
-#include "platform/text_mesh.h"
-#include "platform/ui_canvas.h"
-#include "platform/ui_widgets.h"
+#include "platform/audio/audio.h"
+#include "platform/render/text_mesh.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/widgets.h"
 #include "tray_fixture.h"
 
 using namespace platform;

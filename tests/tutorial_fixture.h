@@ -13,9 +13,9 @@
 #include "Assets/Scripts/Managers/TutorialManager.h"
 #include "Assets/Scripts/UI/TutorialUI.h"
 #include "platform/headless/test_world.h"
-#include "platform/prefs.h"
-#include "platform/ui_canvas.h"
-#include "platform/ui_widgets.h"
+#include "platform/store/prefs.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/widgets.h"
 #include "temp_dir.h"
 
 // Hand-built "Home", "Gameplay" and "Elsewhere" scenes, each with a tutorial manager, over a store

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui_canvas.h"
+#include "platform/ui/canvas.h"
 #include "tutorial_fixture.h"
 
 using namespace platform;

@@ -9,8 +9,8 @@
 #include "Assets/Scripts/Managers/AudioManager.h"
 #include "Assets/Scripts/Managers/UIManager.h"
 #include "platform/headless/test_world.h"
-#include "platform/ui_canvas.h"
-#include "platform/ui_widgets.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/widgets.h"
 #include "played_sounds.h"
 #include "scenes/audio_template.h"
 

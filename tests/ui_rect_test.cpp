@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless/test_world.h"
-#include "platform/render2d.h"
-#include "platform/ui_canvas.h"
-#include "platform/ui_widgets.h"
+#include "platform/render/render2d.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/widgets.h"
 
 using namespace platform;
 

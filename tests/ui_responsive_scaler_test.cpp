@@ -2,7 +2,7 @@
 
 #include "Assets/Scripts/UI/UIResponsiveScaler.h"
 #include "platform/headless/test_world.h"
-#include "platform/ui_canvas.h"
+#include "platform/ui/canvas.h"
 #include "screen_size.h"
 
 using namespace platform;

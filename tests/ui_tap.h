@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui_canvas.h"
-#include "platform/ui_rect.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect.h"
 
 // The screen point at the centre of the rectangle of the active object at `path`; none when there is
 // no such object on a canvas.

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "platform/headless/test_world.h"
-#include "platform/ui_canvas.h"
-#include "platform/ui_widgets.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/widgets.h"
 
 using namespace platform;
 

@@ -8,7 +8,7 @@
 #include "Assets/Scripts/Managers/AudioManager.h"
 #include "platform/headless/scripted_android_bridge.h"
 #include "platform/headless/test_world.h"
-#include "platform/vibration.h"
+#include "platform/audio/vibration.h"
 #include "scenes/audio_template.h"
 
 using namespace platform;

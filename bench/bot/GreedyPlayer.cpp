@@ -8,7 +8,7 @@
 
 #include "Assets/Scripts/Core/GridManager.h"
 #include "Assets/Scripts/Core/TrayManager.h"
-#include "platform/render2d.h"
+#include "platform/render/render2d.h"
 
 namespace Velmora::Corvanth::Bot {
 

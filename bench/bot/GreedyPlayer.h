@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "Assets/Scripts/Core/TileView.h"
-#include "platform/handle.h"
-#include "platform/math.h"
+#include "platform/core/handle.h"
+#include "platform/base/math.h"
 
 namespace Velmora::Corvanth::Bot {
 

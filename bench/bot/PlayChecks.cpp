@@ -10,7 +10,7 @@
 #include "Assets/Scripts/Core/GridManager.h"
 #include "Assets/Scripts/Core/TrayManager.h"
 #include "Assets/Scripts/Managers/ScoreManager.h"
-#include "platform/prefs.h"
+#include "platform/store/prefs.h"
 
 namespace Velmora::Corvanth::Bot {
 

@@ -2,7 +2,7 @@
 
 #include <deque>
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace platform::headless {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/vibration.h"
+#include "platform/audio/vibration.h"
 
 namespace platform::headless {
 

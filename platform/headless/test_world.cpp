@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "platform/locale.h"
-#include "platform/random.h"
+#include "platform/base/locale.h"
+#include "platform/base/random.h"
 
 namespace platform::headless {
 

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/ads.h"
+#include "platform/ads/ads.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/world.h"
+#include "platform/base/log.h"
+#include "platform/store/prefs.h"
+#include "platform/core/world.h"
 
 namespace platform::headless {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/render2d.h"
+#include "platform/render/render2d.h"
 
 namespace platform::sdl {
 

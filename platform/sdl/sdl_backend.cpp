@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <optional>
 
-#include "platform/log.h"
-#include "platform/render2d.h"
-#include "platform/ui_widgets.h"
+#include "platform/base/log.h"
+#include "platform/render/render2d.h"
+#include "platform/ui/widgets.h"
 
 namespace platform::sdl {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/sdl/sdl_renderer.h"
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace platform::sdl {
 

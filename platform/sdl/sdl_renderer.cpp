@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/log.h"
+#include "platform/base/log.h"
 #include "platform/sdl/draw_placement.h"
-#include "platform/text_mesh.h"
+#include "platform/render/text_mesh.h"
 
 namespace platform::sdl {
 namespace {

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/render2d.h"
+#include "platform/render/render2d.h"
 #include "platform/sdl/drawn_copies.h"
 
 namespace platform::sdl {

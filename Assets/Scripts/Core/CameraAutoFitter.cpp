@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "Assets/Scripts/Core/TileView.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/screen.h"
+#include "platform/base/log.h"
+#include "platform/store/prefs.h"
+#include "platform/core/screen.h"
 
 namespace Velmora::Corvanth::Core {
 

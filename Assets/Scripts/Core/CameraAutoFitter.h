@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/render2d.h"
-#include "platform/scene.h"
+#include "platform/render/render2d.h"
+#include "platform/core/scene.h"
 
 namespace Velmora::Corvanth::Core {
 

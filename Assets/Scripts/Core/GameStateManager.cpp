@@ -9,10 +9,10 @@
 #include "Assets/Scripts/Core/SnapshotWriter.h"
 #include "Assets/Scripts/Core/TrayManager.h"
 #include "Assets/Scripts/Managers/LevelProgress.h"
-#include "platform/json.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/screen.h"
+#include "platform/base/json.h"
+#include "platform/base/log.h"
+#include "platform/store/prefs.h"
+#include "platform/core/screen.h"
 
 namespace Velmora::Corvanth::Core {
 namespace {

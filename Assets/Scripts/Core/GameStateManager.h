@@ -8,7 +8,7 @@
 
 #include "Assets/Scripts/Core/LayoutBounds.h"
 #include "Assets/Scripts/Core/TileData.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 
 namespace Velmora::Corvanth::Core {
 

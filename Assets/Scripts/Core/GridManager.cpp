@@ -10,8 +10,8 @@
 #include "Assets/Scripts/Core/TileView.h"
 #include "Assets/Scripts/Managers/AudioManager.h"
 #include "Assets/Scripts/Managers/InputHandler.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/base/log.h"
+#include "platform/core/world.h"
 
 namespace Velmora::Corvanth::Core {
 namespace {

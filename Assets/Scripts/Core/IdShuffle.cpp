@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/random.h"
+#include "platform/base/random.h"
 
 namespace Velmora::Corvanth::Core {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Assets/Scripts/Core/TileData.h"
-#include "platform/math.h"
+#include "platform/base/math.h"
 
 namespace Velmora::Corvanth::Core {
 

@@ -11,13 +11,13 @@
 #include "Assets/Scripts/Managers/ScoreManager.h"
 #include "Assets/Scripts/Managers/TutorialManager.h"
 #include "Assets/Scripts/Managers/UIManager.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/random.h"
-#include "platform/resources.h"
-#include "platform/screen.h"
-#include "platform/ui_canvas.h"
-#include "platform/ui_rect.h"
+#include "platform/base/log.h"
+#include "platform/store/prefs.h"
+#include "platform/base/random.h"
+#include "platform/base/resources.h"
+#include "platform/core/screen.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect.h"
 
 namespace Velmora::Corvanth::Core {
 namespace {

@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "Assets/Scripts/Core/TileTemplateCatalog.h"
-#include "platform/log.h"
-#include "platform/resources.h"
+#include "platform/base/log.h"
+#include "platform/base/resources.h"
 
 namespace Velmora::Corvanth::Core {
 namespace {

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "platform/json.h"
+#include "platform/base/json.h"
 
 namespace Velmora::Corvanth::Core {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/math.h"
-#include "platform/render2d.h"
+#include "platform/base/math.h"
+#include "platform/render/render2d.h"
 
 namespace Velmora::Corvanth::Core {
 

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "platform/json.h"
-#include "platform/math.h"
+#include "platform/base/json.h"
+#include "platform/base/math.h"
 
 namespace Velmora::Corvanth::Core {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/template.h"
+#include "platform/core/template.h"
 
 namespace Velmora::Corvanth::Core {
 

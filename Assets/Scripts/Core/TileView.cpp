@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace Velmora::Corvanth::Core {
 namespace {

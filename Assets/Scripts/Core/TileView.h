@@ -6,9 +6,9 @@
 
 #include "Assets/Scripts/Core/TileBaseConfig.h"
 #include "Assets/Scripts/Core/TileData.h"
-#include "platform/render2d.h"
-#include "platform/routine.h"
-#include "platform/scene.h"
+#include "platform/render/render2d.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene.h"
 
 namespace Velmora::Corvanth::Core {
 

@@ -13,14 +13,14 @@
 #include "Assets/Scripts/Managers/AudioManager.h"
 #include "Assets/Scripts/Managers/ScoreManager.h"
 #include "Assets/Scripts/Managers/UIManager.h"
-#include "platform/log.h"
-#include "platform/physics2d.h"
-#include "platform/prefs.h"
-#include "platform/random.h"
-#include "platform/text_mesh.h"
-#include "platform/ui_canvas.h"
-#include "platform/ui_widgets.h"
-#include "platform/world.h"
+#include "platform/base/log.h"
+#include "platform/physics/physics2d.h"
+#include "platform/store/prefs.h"
+#include "platform/base/random.h"
+#include "platform/render/text_mesh.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/widgets.h"
+#include "platform/core/world.h"
 
 namespace Velmora::Corvanth::Core {
 

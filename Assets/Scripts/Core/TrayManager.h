@@ -7,11 +7,11 @@
 
 #include "Assets/Scripts/Core/TileData.h"
 #include "Assets/Scripts/Core/TileView.h"
-#include "platform/handle.h"
-#include "platform/render2d.h"
-#include "platform/routine.h"
-#include "platform/scene.h"
-#include "platform/ui_rect.h"
+#include "platform/core/handle.h"
+#include "platform/render/render2d.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene.h"
+#include "platform/ui/rect.h"
 
 namespace Velmora::Corvanth::Core {
 

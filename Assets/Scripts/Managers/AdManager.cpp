@@ -10,8 +10,8 @@
 
 #include "Assets/Scripts/Managers/AudioManager.h"
 #include "Assets/Scripts/Managers/ProcessWideService.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/base/log.h"
+#include "platform/core/world.h"
 
 namespace Velmora::Corvanth::Managers {
 

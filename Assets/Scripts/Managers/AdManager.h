@@ -6,8 +6,8 @@
 #include <mutex>
 #include <optional>
 
-#include "platform/ads.h"
-#include "platform/scene.h"
+#include "platform/ads/ads.h"
+#include "platform/core/scene.h"
 
 namespace Velmora::Corvanth::Managers {
 

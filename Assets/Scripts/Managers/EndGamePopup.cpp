@@ -9,8 +9,8 @@
 #include "Assets/Scripts/Managers/AdManager.h"
 #include "Assets/Scripts/Managers/LevelProgress.h"
 #include "Assets/Scripts/Managers/ScoreManager.h"
-#include "platform/locale.h"
-#include "platform/world.h"
+#include "platform/base/locale.h"
+#include "platform/core/world.h"
 
 namespace Velmora::Corvanth::Managers {
 

@@ -5,8 +5,8 @@
 #include "Assets/Scripts/Managers/LevelProgress.h"
 #include "Assets/Scripts/Managers/TutorialManager.h"
 #include "Assets/Scripts/UI/ClickFeedback.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/base/log.h"
+#include "platform/core/world.h"
 
 namespace Velmora::Corvanth::Managers {
 

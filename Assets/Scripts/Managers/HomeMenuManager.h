@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "platform/routine.h"
-#include "platform/scene.h"
-#include "platform/template.h"
-#include "platform/ui_widgets.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene.h"
+#include "platform/core/template.h"
+#include "platform/ui/widgets.h"
 
 namespace Velmora::Corvanth::Managers {
 

@@ -4,11 +4,11 @@
 
 #include "Assets/Scripts/Managers/AudioManager.h"
 #include "Assets/Scripts/Managers/TutorialManager.h"
-#include "platform/debug_view.h"
-#include "platform/log.h"
-#include "platform/physics2d.h"
-#include "platform/ui_events.h"
-#include "platform/world.h"
+#include "platform/render/debug_view.h"
+#include "platform/base/log.h"
+#include "platform/physics/physics2d.h"
+#include "platform/ui/events.h"
+#include "platform/core/world.h"
 
 namespace Velmora::Corvanth::Managers {
 

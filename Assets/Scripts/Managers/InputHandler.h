@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Assets/Scripts/Core/TrayManager.h"
-#include "platform/handle.h"
-#include "platform/math.h"
-#include "platform/render2d.h"
-#include "platform/scene.h"
+#include "platform/core/handle.h"
+#include "platform/base/math.h"
+#include "platform/render/render2d.h"
+#include "platform/core/scene.h"
 
 namespace Velmora::Corvanth::Managers {
 

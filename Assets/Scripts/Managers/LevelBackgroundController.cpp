@@ -6,9 +6,9 @@
 
 #include "Assets/Scripts/Core/LevelDataSO.h"
 #include "Assets/Scripts/Managers/LevelProgress.h"
-#include "platform/log.h"
-#include "platform/resources.h"
-#include "platform/ui_rect.h"
+#include "platform/base/log.h"
+#include "platform/base/resources.h"
+#include "platform/ui/rect.h"
 
 namespace Velmora::Corvanth::Managers {
 

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "platform/render2d.h"
-#include "platform/scene.h"
-#include "platform/ui_widgets.h"
+#include "platform/render/render2d.h"
+#include "platform/core/scene.h"
+#include "platform/ui/widgets.h"
 
 namespace Velmora::Corvanth::Managers {
 

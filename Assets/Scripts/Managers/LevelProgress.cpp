@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/math.h"
-#include "platform/prefs.h"
+#include "platform/base/math.h"
+#include "platform/store/prefs.h"
 
 namespace Velmora::Corvanth::Managers {
 

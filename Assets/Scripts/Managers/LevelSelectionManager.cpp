@@ -7,11 +7,11 @@
 #include <string_view>
 
 #include "Assets/Scripts/Managers/LevelProgress.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/random.h"
-#include "platform/ui_canvas.h"
-#include "platform/world.h"
+#include "platform/base/log.h"
+#include "platform/store/prefs.h"
+#include "platform/base/random.h"
+#include "platform/ui/canvas.h"
+#include "platform/core/world.h"
 
 namespace Velmora::Corvanth::Managers {
 

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "Assets/Scripts/UI/LevelButton.h"
-#include "platform/render2d.h"
-#include "platform/routine.h"
-#include "platform/scene.h"
-#include "platform/ui_rect.h"
-#include "platform/ui_widgets.h"
+#include "platform/render/render2d.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene.h"
+#include "platform/ui/rect.h"
+#include "platform/ui/widgets.h"
 
 namespace Velmora::Corvanth::Managers {
 

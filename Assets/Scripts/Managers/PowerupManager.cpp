@@ -8,10 +8,10 @@
 #include "Assets/Scripts/Core/TileView.h"
 #include "Assets/Scripts/Managers/AdManager.h"
 #include "Assets/Scripts/Managers/AudioManager.h"
-#include "platform/log.h"
-#include "platform/math.h"
-#include "platform/prefs.h"
-#include "platform/world.h"
+#include "platform/base/log.h"
+#include "platform/base/math.h"
+#include "platform/store/prefs.h"
+#include "platform/core/world.h"
 
 namespace Velmora::Corvanth::Managers {
 

@@ -6,9 +6,9 @@
 #include "Assets/Scripts/Core/GridManager.h"
 #include "Assets/Scripts/Core/TrayManager.h"
 #include "Assets/Scripts/Managers/TutorialManager.h"
-#include "platform/handle.h"
-#include "platform/scene.h"
-#include "platform/ui_widgets.h"
+#include "platform/core/handle.h"
+#include "platform/core/scene.h"
+#include "platform/ui/widgets.h"
 
 namespace Velmora::Corvanth::Managers {
 

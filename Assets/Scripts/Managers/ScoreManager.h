@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/handle.h"
-#include "platform/routine.h"
-#include "platform/scene.h"
-#include "platform/ui_rect.h"
+#include "platform/core/handle.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene.h"
+#include "platform/ui/rect.h"
 
 namespace Velmora::Corvanth::Managers {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Assets/Scripts/Managers/AudioManager.h"
-#include "platform/scene.h"
-#include "platform/ui_widgets.h"
+#include "platform/core/scene.h"
+#include "platform/ui/widgets.h"
 
 namespace Velmora::Corvanth::Managers {
 

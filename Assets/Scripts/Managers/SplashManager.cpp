@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/math.h"
-#include "platform/render2d.h"
-#include "platform/world.h"
+#include "platform/base/math.h"
+#include "platform/render/render2d.h"
+#include "platform/core/world.h"
 
 namespace Velmora::Corvanth::Managers {
 

@@ -7,9 +7,9 @@
 #include "Assets/Scripts/Managers/LevelProgress.h"
 #include "Assets/Scripts/Managers/ProcessWideService.h"
 #include "Assets/Scripts/UI/TutorialUI.h"
-#include "platform/prefs.h"
-#include "platform/ui_canvas.h"
-#include "platform/world.h"
+#include "platform/store/prefs.h"
+#include "platform/ui/canvas.h"
+#include "platform/core/world.h"
 
 namespace Velmora::Corvanth::Managers {
 

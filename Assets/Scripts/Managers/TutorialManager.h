@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/handle.h"
-#include "platform/scene.h"
+#include "platform/core/handle.h"
+#include "platform/core/scene.h"
 
 namespace Velmora::Corvanth::UI {
 class TutorialUI;

@@ -8,9 +8,9 @@
 #include "Assets/Scripts/Managers/AudioManager.h"
 #include "Assets/Scripts/UI/ButtonNameWords.h"
 #include "Assets/Scripts/UI/PopupLayering.h"
-#include "platform/log.h"
-#include "platform/ui_widgets.h"
-#include "platform/world.h"
+#include "platform/base/log.h"
+#include "platform/ui/widgets.h"
+#include "platform/core/world.h"
 
 namespace Velmora::Corvanth::Managers {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/scene.h"
-#include "platform/template.h"
+#include "platform/core/scene.h"
+#include "platform/core/template.h"
 
 namespace Velmora::Corvanth::Managers {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/ui_widgets.h"
+#include "platform/ui/widgets.h"
 
 namespace Velmora::Corvanth::UI {
 

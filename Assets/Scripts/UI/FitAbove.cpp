@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/screen.h"
-#include "platform/ui_canvas.h"
+#include "platform/core/screen.h"
+#include "platform/ui/canvas.h"
 
 namespace Velmora::Corvanth::UI {
 

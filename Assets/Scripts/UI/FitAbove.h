@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/scene.h"
-#include "platform/ui_rect.h"
+#include "platform/core/scene.h"
+#include "platform/ui/rect.h"
 
 namespace Velmora::Corvanth::UI {
 

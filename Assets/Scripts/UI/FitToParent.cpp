@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/ui_rect.h"
+#include "platform/ui/rect.h"
 
 namespace Velmora::Corvanth::UI {
 

@@ -6,10 +6,10 @@
 
 #include "Assets/Scripts/Managers/LevelProgress.h"
 #include "Assets/Scripts/UI/ClickFeedback.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/ui_canvas.h"
-#include "platform/world.h"
+#include "platform/base/log.h"
+#include "platform/store/prefs.h"
+#include "platform/ui/canvas.h"
+#include "platform/core/world.h"
 
 namespace Velmora::Corvanth::UI {
 

@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "platform/render2d.h"
-#include "platform/routine.h"
-#include "platform/scene.h"
-#include "platform/ui_events.h"
-#include "platform/ui_widgets.h"
+#include "platform/render/render2d.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene.h"
+#include "platform/ui/events.h"
+#include "platform/ui/widgets.h"
 
 namespace Velmora::Corvanth::UI {
 

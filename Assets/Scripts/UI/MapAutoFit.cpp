@@ -1,7 +1,7 @@
 #include "Assets/Scripts/UI/MapAutoFit.h"
 
-#include "platform/ui_canvas.h"
-#include "platform/ui_widgets.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/widgets.h"
 
 namespace Velmora::Corvanth::UI {
 

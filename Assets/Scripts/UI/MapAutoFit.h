@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/routine.h"
-#include "platform/scene.h"
-#include "platform/ui_rect.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene.h"
+#include "platform/ui/rect.h"
 
 namespace Velmora::Corvanth::UI {
 

@@ -1,6 +1,6 @@
 #include "Assets/Scripts/UI/PopupLayering.h"
 
-#include "platform/ui_canvas.h"
+#include "platform/ui/canvas.h"
 
 namespace Velmora::Corvanth::UI {
 

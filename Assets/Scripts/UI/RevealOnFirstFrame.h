@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/scene.h"
-#include "platform/ui_canvas.h"
+#include "platform/core/scene.h"
+#include "platform/ui/canvas.h"
 
 namespace Velmora::Corvanth::UI {
 

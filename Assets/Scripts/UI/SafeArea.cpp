@@ -1,6 +1,6 @@
 #include "Assets/Scripts/UI/SafeArea.h"
 
-#include "platform/screen.h"
+#include "platform/core/screen.h"
 
 namespace Velmora::Corvanth::UI {
 

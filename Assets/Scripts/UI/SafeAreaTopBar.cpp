@@ -1,7 +1,7 @@
 #include "Assets/Scripts/UI/SafeAreaTopBar.h"
 
-#include "platform/screen.h"
-#include "platform/ui_canvas.h"
+#include "platform/core/screen.h"
+#include "platform/ui/canvas.h"
 
 namespace Velmora::Corvanth::UI {
 

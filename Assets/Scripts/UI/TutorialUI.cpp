@@ -1,7 +1,7 @@
 #include "Assets/Scripts/UI/TutorialUI.h"
 
 #include "Assets/Scripts/Managers/TutorialManager.h"
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace Velmora::Corvanth::UI {
 

@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/render2d.h"
-#include "platform/routine.h"
-#include "platform/scene.h"
-#include "platform/ui_widgets.h"
+#include "platform/render/render2d.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene.h"
+#include "platform/ui/widgets.h"
 
 namespace Velmora::Corvanth::UI {
 

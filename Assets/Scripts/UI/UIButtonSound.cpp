@@ -1,7 +1,7 @@
 #include "Assets/Scripts/UI/UIButtonSound.h"
 
 #include "Assets/Scripts/Managers/AudioManager.h"
-#include "platform/ui_widgets.h"
+#include "platform/ui/widgets.h"
 
 namespace Velmora::Corvanth::UI {
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/audio.h"
-#include "platform/scene.h"
+#include "platform/audio/audio.h"
+#include "platform/core/scene.h"
 
 namespace Velmora::Corvanth::UI {
 

@@ -1,7 +1,7 @@
 #include "Assets/Scripts/UI/UIResponsiveScaler.h"
 
-#include "platform/log.h"
-#include "platform/ui_canvas.h"
+#include "platform/base/log.h"
+#include "platform/ui/canvas.h"
 
 namespace Velmora::Corvanth::UI {
 

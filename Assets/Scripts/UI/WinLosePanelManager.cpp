@@ -8,7 +8,7 @@
 #include "Assets/Scripts/UI/ButtonNameWords.h"
 #include "Assets/Scripts/UI/ClickFeedback.h"
 #include "Assets/Scripts/UI/PopupLayering.h"
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace Velmora::Corvanth::UI {
 

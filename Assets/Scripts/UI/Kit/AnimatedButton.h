@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/animation.h"
-#include "platform/event.h"
-#include "platform/scene.h"
-#include "platform/ui_events.h"
+#include "platform/render/animation.h"
+#include "platform/core/event.h"
+#include "platform/core/scene.h"
+#include "platform/ui/events.h"
 
 namespace Velmora::Corvanth::UI {
 

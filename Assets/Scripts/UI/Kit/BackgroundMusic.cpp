@@ -1,8 +1,8 @@
 #include "Assets/Scripts/UI/Kit/BackgroundMusic.h"
 
 #include "Assets/Scripts/UI/Kit/KitPreferenceKeys.h"
-#include "platform/prefs.h"
-#include "platform/world.h"
+#include "platform/store/prefs.h"
+#include "platform/core/world.h"
 
 namespace Velmora::Corvanth::UI {
 

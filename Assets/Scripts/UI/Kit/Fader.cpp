@@ -1,6 +1,6 @@
 #include "Assets/Scripts/UI/Kit/Fader.h"
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace Velmora::Corvanth::UI {
 

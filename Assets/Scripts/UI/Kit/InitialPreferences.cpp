@@ -1,7 +1,7 @@
 #include "Assets/Scripts/UI/Kit/InitialPreferences.h"
 
 #include "Assets/Scripts/UI/Kit/KitPreferenceKeys.h"
-#include "platform/prefs.h"
+#include "platform/store/prefs.h"
 
 namespace Velmora::Corvanth::UI {
 

@@ -1,6 +1,6 @@
 #include "Assets/Scripts/UI/Kit/KitSwitchButton.h"
 
-#include "platform/prefs.h"
+#include "platform/store/prefs.h"
 
 namespace Velmora::Corvanth::UI {
 

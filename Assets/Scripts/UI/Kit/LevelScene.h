@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/animation.h"
-#include "platform/scene.h"
-#include "platform/ui_widgets.h"
+#include "platform/render/animation.h"
+#include "platform/core/scene.h"
+#include "platform/ui/widgets.h"
 
 namespace Velmora::Corvanth::UI {
 

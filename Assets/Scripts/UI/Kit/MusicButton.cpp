@@ -2,7 +2,7 @@
 
 #include "Assets/Scripts/UI/Kit/BackgroundMusic.h"
 #include "Assets/Scripts/UI/Kit/KitPreferenceKeys.h"
-#include "platform/prefs.h"
+#include "platform/store/prefs.h"
 
 namespace Velmora::Corvanth::UI {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/scene.h"
-#include "platform/ui_widgets.h"
+#include "platform/core/scene.h"
+#include "platform/ui/widgets.h"
 
 namespace Velmora::Corvanth::UI {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Assets/Scripts/UI/Kit/Popup.h"
-#include "platform/ui_widgets.h"
+#include "platform/ui/widgets.h"
 
 namespace Velmora::Corvanth::UI {
 

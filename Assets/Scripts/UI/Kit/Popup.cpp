@@ -1,9 +1,9 @@
 #include "Assets/Scripts/UI/Kit/Popup.h"
 
-#include "platform/animation.h"
-#include "platform/render2d.h"
-#include "platform/ui_rect.h"
-#include "platform/ui_widgets.h"
+#include "platform/render/animation.h"
+#include "platform/render/render2d.h"
+#include "platform/ui/rect.h"
+#include "platform/ui/widgets.h"
 
 namespace Velmora::Corvanth::UI {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/math.h"
-#include "platform/routine.h"
-#include "platform/scene.h"
+#include "platform/base/math.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene.h"
 
 namespace Velmora::Corvanth::UI {
 

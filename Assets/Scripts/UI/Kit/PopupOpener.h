@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/scene.h"
-#include "platform/template.h"
-#include "platform/ui_canvas.h"
+#include "platform/core/scene.h"
+#include "platform/core/template.h"
+#include "platform/ui/canvas.h"
 
 namespace Velmora::Corvanth::UI {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/math.h"
-#include "platform/scene.h"
+#include "platform/base/math.h"
+#include "platform/core/scene.h"
 
 namespace Velmora::Corvanth::UI {
 

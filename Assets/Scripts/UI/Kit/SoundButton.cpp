@@ -1,8 +1,8 @@
 #include "Assets/Scripts/UI/Kit/SoundButton.h"
 
 #include "Assets/Scripts/UI/Kit/KitPreferenceKeys.h"
-#include "platform/audio.h"
-#include "platform/prefs.h"
+#include "platform/audio/audio.h"
+#include "platform/store/prefs.h"
 
 namespace Velmora::Corvanth::UI {
 

@@ -2,8 +2,8 @@
 
 #include "Assets/Scripts/UI/Kit/KitPreferenceKeys.h"
 #include "Assets/Scripts/UI/Kit/SoundButton.h"
-#include "platform/audio.h"
-#include "platform/prefs.h"
+#include "platform/audio/audio.h"
+#include "platform/store/prefs.h"
 
 namespace Velmora::Corvanth::UI {
 

@@ -1,6 +1,6 @@
 #include "Assets/Scripts/UI/Kit/SwapState.h"
 
-#include "platform/ui_widgets.h"
+#include "platform/ui/widgets.h"
 
 namespace Velmora::Corvanth::UI {
 

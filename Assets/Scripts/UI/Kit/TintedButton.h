@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/event.h"
-#include "platform/routine.h"
-#include "platform/scene.h"
-#include "platform/ui_events.h"
-#include "platform/ui_widgets.h"
+#include "platform/core/event.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene.h"
+#include "platform/ui/events.h"
+#include "platform/ui/widgets.h"
 
 namespace Velmora::Corvanth::UI {
 

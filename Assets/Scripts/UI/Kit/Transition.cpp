@@ -2,10 +2,10 @@
 
 #include <limits>
 
-#include "platform/render2d.h"
-#include "platform/ui_canvas.h"
-#include "platform/ui_widgets.h"
-#include "platform/world.h"
+#include "platform/render/render2d.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/widgets.h"
+#include "platform/core/world.h"
 
 namespace Velmora::Corvanth::UI {
 

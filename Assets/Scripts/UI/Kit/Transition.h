@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/math.h"
-#include "platform/routine.h"
-#include "platform/scene.h"
+#include "platform/base/math.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene.h"
 
 namespace Velmora::Corvanth::UI {
 
