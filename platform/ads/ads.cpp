@@ -12,8 +12,8 @@
 
 #include <fmt/format.h>
 
-#include "platform/render/render2d.h"
 #include "platform/core/world.h"
+#include "platform/render/render2d.h"
 
 namespace platform {
 namespace {
@@ -98,6 +98,12 @@ AdNetwork* AdNetwork::Current() {
 
 void AdNetwork::SetCurrent(AdNetwork* network) {
     currentNetwork = network;
+    // A full-screen ad that is up takes the frame's pointer and keys.
+    World::SetInputFilter(
+        network ? World::InputFilter([network](const InputFrame& input, const ScreenState& screen) {
+            return network->HandlePointer(input, screen);
+        })
+                : nullptr);
 }
 
 double PlaceholderAdCard::SecondsLeft(double realTime) const {

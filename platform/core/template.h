@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/scene.h"
+#include "platform/core/object.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "platform/core/scene.h"
+#include "platform/core/object.h"
 
 namespace platform {
 

@@ -1,12 +1,12 @@
 #include "platform/core/world.h"
 
 #include <fmt/format.h>
+
 #include <algorithm>
 #include <functional>
 
-#include "platform/ads/ads.h"
 #include "platform/base/log.h"
-#include "platform/store/prefs.h"
+#include "platform/core/generations.h"
 
 namespace platform {
 namespace {
@@ -22,8 +22,6 @@ void FreeInAddressOrder(std::vector<std::unique_ptr<T>>& dead) {
 }
 
 World* currentWorld = nullptr;
-long long lookupGeneration = 0;
-long long hierarchyGeneration = 0;
 
 template <class T>
 void EraseRemoved(std::vector<T*>& list) {
@@ -32,21 +30,8 @@ void EraseRemoved(std::vector<T*>& list) {
 
 }  // namespace
 
-int ConcreteTypeId(const std::type_info& type) {
-    static std::unordered_map<std::type_index, int> ids;
-    return ids.try_emplace(type, static_cast<int>(ids.size())).first->second;
-}
-
-long long LookupGeneration() {
-    return lookupGeneration;
-}
-
-long long HierarchyGeneration() {
-    return hierarchyGeneration;
-}
-
 World::World(Backend* backend) : backend_(backend) {
-    ++lookupGeneration;
+    AdvanceLookupGeneration();
     if (currentWorld)
         Log::Error("A second world was created while one exists; it replaces the first as current");
     currentWorld = this;
@@ -60,7 +45,7 @@ World::~World() {
     FreeInAddressOrder(deadComponents_);
     FreeInAddressOrder(deadObjects_);
     owned_.clear();
-    ++lookupGeneration;
+    AdvanceLookupGeneration();
     if (currentWorld == this) currentWorld = nullptr;
 }
 
@@ -88,8 +73,7 @@ void World::Frame() {
     deltaTime_ = real * timeScale_;
     gameTime_ += deltaTime_;
     realTime_ += real;
-    // A full-screen ad that is up takes the frame's pointer and keys.
-    if (AdNetwork* ads = AdNetwork::Current(); ads && ads->HandlePointer(input_, screen_)) {
+    if (inputFilter_ && inputFilter_(input_, screen_)) {
         input_.pointerPressed = input_.pointerReleased = input_.pointerHeld = false;
         input_.otherButtonsPressed.clear();
         input_.otherButtonsReleased.clear();
@@ -108,11 +92,19 @@ void World::Frame() {
     ResumeRoutines(true);
     inEndOfFramePhase_ = false;
     RemoveDestroyed();
-    Prefs::EndOfFrame();
+    if (endOfFrameHook_) endOfFrameHook_();
 }
 
 void World::SetPhaseHook(FramePhase phase, std::function<void()> fn) {
     (phase == FramePhase::PointerEvents ? pointerHook_ : renderHook_) = std::move(fn);
+}
+
+void World::SetInputFilter(InputFilter filter) {
+    inputFilter_ = std::move(filter);
+}
+
+void World::SetEndOfFrameHook(std::function<void()> fn) {
+    endOfFrameHook_ = std::move(fn);
 }
 
 const std::vector<Component*>& World::ComponentsOfType(std::type_index type,
@@ -124,16 +116,6 @@ const std::vector<Component*>& World::ComponentsOfType(std::type_index type,
         listsOfConcreteType_.clear();
     }
     return it->second.members;
-}
-
-void ForEachActiveComponentOfType(std::type_index type, bool (*matches)(const Component&),
-                                  const std::function<bool(Component&)>& fn) {
-    const auto& members = World::Current().ComponentsOfType(type, matches);
-    for (size_t i = 0; i < members.size(); ++i) {
-        Component* c = members[i];
-        if (c->removed_ || !c->object().activeInHierarchy()) continue;
-        if (!fn(*c)) return;
-    }
 }
 
 void World::RunFirstFrameSteps() {
@@ -246,13 +228,13 @@ void World::RemoveDestroyed() {
 // ---- Registration, creation and activation ----------------------------------
 
 void World::Register(Object* object) {
-    ++hierarchyGeneration;
+    AdvanceHierarchyGeneration();
     object->worldIndex_ = objects_.size();
     objects_.push_back(object);
 }
 
 void World::Register(Component* component) {
-    ++lookupGeneration;
+    AdvanceLookupGeneration();
     component->worldIndex_ = components_.size();
     components_.push_back(component);
     const auto typeId = static_cast<size_t>(component->concreteTypeId_);
@@ -334,7 +316,7 @@ void World::Remove(Component& c) {
     if (c.created_) c.OnDestroy();
     c.removed_ = true;
     c.token_->alive = false;
-    ++lookupGeneration;
+    AdvanceLookupGeneration();
     if (c.worldIndex_ < components_.size() && components_[c.worldIndex_] == &c)
         components_[c.worldIndex_] = nullptr;
     structureChanged_ = true;
@@ -364,7 +346,7 @@ void World::Remove(Object& o) {
     o.removing_ = false;
     o.removed_ = true;
     o.token_->alive = false;
-    ++hierarchyGeneration;
+    AdvanceHierarchyGeneration();
     if (o.parent_) {
         if (!o.parent_->removing_) {
             auto& siblings = o.parent_->children_;
@@ -466,20 +448,6 @@ void World::RemoveSceneLoaded(int id) {
 
 // ---- Routines ----------------------------------------------------------------
 
-void Routine::promise_type::unhandled_exception() {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        Log::Error(fmt::format("Routine ended by an exception: {}", e.what()));
-    } catch (...) {
-        Log::Error("Routine ended by an unknown exception");
-    }
-}
-
-Routine::~Routine() {
-    if (handle_) handle_.destroy();
-}
-
 void World::Start(Component& owner, const std::shared_ptr<RoutineState>& state) {
     state->owner = &owner;
     state->self = state;
@@ -516,37 +484,6 @@ void World::Finish(const std::shared_ptr<RoutineState>& state) {
         if (!parent->finished && parent->wait == WaitKind::Routine) Resume(parent);
 }
 
-RoutineHandle Component::StartRoutine(Routine routine) {
-    if (!routine.handle_) return {};
-    if (!object_->activeInHierarchy() || removed_ || destroyRequested_) {
-        Log::Error(
-            fmt::format("Routine couldn't be started because the object '{}' is inactive", object_->name()));
-        return {};
-    }
-    auto state = std::make_shared<RoutineState>();
-    state->handle = routine.handle_;
-    routine.handle_ = {};
-    state->handle.promise().state = state.get();
-    World::Current().Start(*this, state);
-    return RoutineHandle(state);
-}
-
-void Component::StopAllRoutines() {
-    World::Current().KillRoutines(*this);
-}
-
-void RoutineHandle::Stop() {
-    if (!state_ || state_->finished) return;
-    state_->killed = true;
-    if (!state_->running) World::Current().Finish(state_);
-}
-
-void RoutineHandle::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
-    RoutineState* self = h.promise().state;
-    self->wait = WaitKind::Routine;
-    if (auto me = self->self.lock()) state_->awaiters.push_back(std::move(me));
-}
-
 // Marks the suspending routine as waiting, from the current frame.
 RoutineState& World::BeginWait(std::coroutine_handle<Routine::promise_type> h, WaitKind kind) {
     auto& w = World::Current();
@@ -555,284 +492,6 @@ RoutineState& World::BeginWait(std::coroutine_handle<Routine::promise_type> h, W
     s->waitFrame = w.frameCount_;
     s->waitInEndOfFramePhase = w.inEndOfFramePhase_;
     return *s;
-}
-
-void NextFrame::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
-    World::BeginWait(h, WaitKind::NextFrame);
-}
-
-void WaitSeconds::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
-    auto& s = World::BeginWait(h, WaitKind::ScaledSeconds);
-    s.waitStart = World::Current().gameTime_;
-    s.waitDuration = seconds;
-}
-
-void WaitRealSeconds::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
-    auto& s = World::BeginWait(h, WaitKind::RealSeconds);
-    s.waitStart = World::Current().realTime_;
-    s.waitDuration = seconds;
-}
-
-void EndOfFrame::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
-    World::BeginWait(h, WaitKind::EndOfFrame);
-}
-
-// ---- Components --------------------------------------------------------------
-
-Ref<Object> Component::objectRef() const {
-    return object_->ref();
-}
-Transform& Component::transform() const {
-    return object_->transform();
-}
-
-bool Component::IsActiveAndEnabled() const {
-    return enabled_ && object_->activeInHierarchy() && !removed_;
-}
-
-void Component::SetEnabled(bool on) {
-    if (enabled_ == on) return;
-    enabled_ = on;
-    if (!created_ || destroyRequested_) return;
-    if (on && object_->activeInHierarchy() && !enableNotified_) {
-        enableNotified_ = true;
-        OnEnable();
-    } else if (!on && enableNotified_) {
-        enableNotified_ = false;
-        OnDisable();
-    }
-}
-
-void Component::InvokeLater(std::string name, float seconds, std::function<void()> fn) {
-    auto& w = World::Current();
-    w.invocations_.push_back({this, token_, std::move(name), w.gameTime_ + seconds, w.frameCount_,
-                              w.invocationSequence_++, std::move(fn)});
-}
-
-// ---- Objects -----------------------------------------------------------------
-
-Object::Object(std::string name, int scene) : name_(std::move(name)), scene_(scene) {}
-Object::~Object() = default;
-
-Ref<Object> Object::Create(std::string name, Ref<Object> parent) {
-    auto& w = World::Current();
-    auto owned = std::unique_ptr<Object>(new Object(std::move(name), w.activeScene_.handle));
-    Object* o = owned.get();
-    w.owned_.push_back(std::move(owned));
-    w.Register(o);
-    if (parent) o->SetParent(parent, false);
-    return o->ref();
-}
-
-void Object::AttachComponent(std::unique_ptr<Component> component, int typeId) {
-    Component* c = component.get();
-    c->object_ = this;
-    c->concreteTypeId_ = typeId;
-    components_.push_back(std::move(component));
-    if (destroyRequested_) c->destroyRequested_ = true;
-    World::Current().Register(c);
-}
-
-void Object::SetActive(bool active) {
-    if (activeSelf_ == active) return;
-    activeSelf_ = active;
-    RefreshActiveInHierarchy();
-}
-
-void Object::RefreshActiveInHierarchy() {
-    bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
-    if (now == activeInHierarchy_) return;
-    activeInHierarchy_ = now;
-    ++lookupGeneration;
-    auto& w = World::Current();
-    if (!now) {
-        for (auto& c : std::vector<Component*>([&] {
-                 std::vector<Component*> cs;
-                 for (auto& u : components_)
-                     cs.push_back(u.get());
-                 return cs;
-             }())) {
-            w.KillRoutines(*c);
-            if (c->enableNotified_) {
-                c->enableNotified_ = false;
-                c->OnDisable();
-            }
-        }
-    }
-    for (Object* child : ChildList(children_))
-        child->RefreshActiveInHierarchy();
-    if (now) {
-        if (w.batchDepth_ > 0) return;
-        std::vector<Component*> cs;
-        for (auto& u : components_)
-            cs.push_back(u.get());
-        for (Component* c : cs)
-            w.Activate(*c);
-    }
-}
-
-std::vector<Ref<Object>> Object::Descendants(bool includeInactive) const {
-    std::vector<Ref<Object>> out;
-    VisitDepthFirst(includeInactive, [&](const Object& o) { out.push_back(o.ref()); });
-    return out;
-}
-
-void Object::VisitDepthFirst(bool includeInactive, const std::function<void(const Object&)>& fn) const {
-    if (!includeInactive && !activeInHierarchy_) return;
-    fn(*this);
-    for (Object* child : ChildList(children_))
-        child->VisitDepthFirst(includeInactive, fn);
-}
-
-Ref<Object> Object::child(int index) const {
-    if (index < 0 || index >= childCount()) return {};
-    return children_[index]->ref();
-}
-
-Ref<Object> Object::FindChild(std::string_view name) const {
-    for (Object* c : children_)
-        if (c->name_ == name) return c->ref();
-    return {};
-}
-
-int Object::siblingIndex() const {
-    if (!parent_) {
-        int i = 0;
-        for (Object* o : World::Current().objects_) {
-            if (o == this) return i;
-            if (o && !o->parent_ && !o->removed_) ++i;
-        }
-        return 0;
-    }
-    auto& s = parent_->children_;
-    return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
-}
-
-void Object::SetSiblingIndex(int index) {
-    if (!parent_) return;
-    auto& s = parent_->children_;
-    s.erase(std::find(s.begin(), s.end(), this));
-    index = std::clamp(index, 0, static_cast<int>(s.size()));
-    s.insert(s.begin() + index, this);
-}
-
-void Object::SetAsLastSibling() {
-    if (parent_) SetSiblingIndex(static_cast<int>(parent_->children_.size()));
-}
-
-void Object::SetParent(Ref<Object> newParent, bool keepWorld) {
-    Object* target = newParent.Get();
-    for (Object* p = target; p; p = p->parent_)
-        if (p == this) {
-            Log::Error(fmt::format("Object '{}' can't become a child of its own descendant", name_));
-            return;
-        }
-    ++hierarchyGeneration;
-    Vec3 worldPos = transform_.position();
-    float worldRot = transform_.rotationZ();
-    Vec3 worldScale = transform_.lossyScale();
-    if (parent_) {
-        auto& s = parent_->children_;
-        s.erase(std::remove(s.begin(), s.end(), this), s.end());
-    }
-    parent_ = target;
-    if (target) {
-        target->children_.push_back(this);
-        scene_ = target->scene_;
-        keepAcrossLoads_ = false;
-    }
-    if (keepWorld) {
-        transform_.SetPosition(worldPos);
-        transform_.SetRotationZ(worldRot);
-        Vec3 ps = target ? target->transform_.lossyScale() : Vec3{1, 1, 1};
-        auto div = [](float a, float b) { return b == 0 ? a : a / b; };
-        transform_.SetLocalScale({div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)});
-    }
-    RefreshActiveInHierarchy();
-}
-
-void Object::KeepAcrossLoads() {
-    if (parent_) {
-        Log::Warning(
-            fmt::format("Only root objects can be kept across scene loads ('{}' has a parent)", name_));
-        return;
-    }
-    keepAcrossLoads_ = true;
-}
-
-void Object::Destroy(Ref<Object> object) {
-    if (object) World::Current().RequestDestroy(*object);
-}
-
-void Object::Destroy(Ref<Component> component) {
-    if (component) World::Current().RequestDestroy(*component);
-}
-
-void Object::DestroyImmediate(Ref<Object> object) {
-    if (object) World::Current().Remove(*object);
-}
-
-Ref<Object> Object::FindActive(std::string_view nameOrPath) {
-    std::vector<std::string_view> parts;
-    size_t start = 0;
-    while (true) {
-        size_t slash = nameOrPath.find('/', start);
-        parts.push_back(nameOrPath.substr(start, slash == std::string_view::npos ? slash : slash - start));
-        if (slash == std::string_view::npos) break;
-        start = slash + 1;
-    }
-    for (Object* o : World::Current().objects_) {
-        if (!o || o->removed_ || !o->activeInHierarchy_) continue;
-        const Object* cur = o;
-        bool match = true;
-        for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
-            if (!cur || cur->name_ != *it) {
-                match = false;
-                break;
-            }
-            cur = cur->parent_;
-        }
-        if (match) return o->ref();
-    }
-    return {};
-}
-
-// ---- Screen ------------------------------------------------------------------
-
-int Screen::Width() {
-    return World::Current().screen().width;
-}
-int Screen::Height() {
-    return World::Current().screen().height;
-}
-Rect Screen::SafeArea() {
-    return World::Current().screen().safeArea;
-}
-
-void Screen::SetAutorotateLandscapeLeft(bool on) {
-    auto& s = World::Current().screen();
-    s.autorotateLandscapeLeft = on;
-    s.orientationCalls.push_back(fmt::format("landscapeLeft={}", on ? 1 : 0));
-}
-void Screen::SetAutorotateLandscapeRight(bool on) {
-    auto& s = World::Current().screen();
-    s.autorotateLandscapeRight = on;
-    s.orientationCalls.push_back(fmt::format("landscapeRight={}", on ? 1 : 0));
-}
-void Screen::SetAutorotatePortraitUpsideDown(bool on) {
-    auto& s = World::Current().screen();
-    s.autorotatePortraitUpsideDown = on;
-    s.orientationCalls.push_back(fmt::format("portraitUpsideDown={}", on ? 1 : 0));
-}
-void Screen::SetAutorotatePortrait(bool on) {
-    auto& s = World::Current().screen();
-    s.autorotatePortrait = on;
-    s.orientationCalls.push_back(fmt::format("portrait={}", on ? 1 : 0));
-}
-void Screen::SetOrientation(Orientation o) {
-    auto& s = World::Current().screen();
-    s.orientation = o;
-    s.orientationCalls.push_back(fmt::format("orientation={}", static_cast<int>(o)));
 }
 
 }  // namespace platform

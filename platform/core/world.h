@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/core/input.h"
-#include "platform/core/scene.h"
+#include "platform/core/object.h"
 #include "platform/core/screen.h"
 
 namespace platform {
@@ -42,7 +42,8 @@ enum class FramePhase { PointerEvents, Render };
 // One frame runs, in order: (1) a requested scene change, (2) time, input and screen,
 // (3) pointer events, (4) first-frame steps, (5) per-frame steps, (6) delayed invocations
 // and routine resumes, (7) late per-frame steps, (8) rendering, (9) end-of-frame resumes,
-// (10) deferred destruction, (11) the preference store's save asked for during the frame.
+// (10) deferred destruction, (11) the end-of-frame hook (the preference store's save asked for
+// during the frame).
 class World {
   public:
     explicit World(Backend* backend);
@@ -69,6 +70,13 @@ class World {
 
     // Hooks a subsystem into a phase of the frame (pointer events, rendering).
     void SetPhaseHook(FramePhase phase, std::function<void()> fn);
+
+    // Services that outlive any one world (the ad network, the preference store) join the frame of
+    // every world through these. The input filter sees each frame's input before anything else and
+    // takes the pointer and keys by returning true; the end-of-frame hook runs after everything else.
+    using InputFilter = std::function<bool(const InputFrame&, const ScreenState&)>;
+    static void SetInputFilter(InputFilter filter);
+    static void SetEndOfFrameHook(std::function<void()> fn);
 
     const InputFrame& input() const { return input_; }
     const ScreenState& screen() const { return screen_; }
@@ -178,6 +186,8 @@ class World {
     std::vector<std::string> loadRequests_;
     std::function<void()> pointerHook_;
     std::function<void()> renderHook_;
+    static inline InputFilter inputFilter_;
+    static inline std::function<void()> endOfFrameHook_;
     SceneInfo activeScene_;
     int nextSceneHandle_ = 1;
     int nextListenerId_ = 1;
@@ -221,14 +231,12 @@ struct SceneManager {
 struct Input {
     // The primary pointer (a touch or the left mouse button) went down in this frame.
     static bool PointerPressedThisFrame() { return World::Current().input().pointerPressed; }
-    static bool PointerReleasedThisFrame() { return World::Current().input().pointerReleased; }
     static bool PointerHeld() { return World::Current().input().pointerHeld; }
     // Pointer position in screen pixels, origin bottom-left, z = 0.
     static Vec3 PointerPosition() {
         auto p = World::Current().input().pointerPosition;
         return {p.x, p.y, 0};
     }
-    static bool PointerIsTouch() { return World::Current().input().pointerIsTouch; }
     static bool KeyPressedThisFrame(Key key) { return World::Current().input().KeyPressed(key); }
 };
 

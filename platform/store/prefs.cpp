@@ -23,6 +23,7 @@
 
 #include "platform/base/json.h"
 #include "platform/base/log.h"
+#include "platform/core/world.h"
 
 namespace platform {
 namespace {
@@ -469,6 +470,7 @@ PreferenceStore* StoreForWrite() {
 void Prefs::SetCurrent(PreferenceStore* store) {
     currentStore = store;
     warnedNoStore = false;
+    World::SetEndOfFrameHook(store ? &Prefs::EndOfFrame : std::function<void()>());
 }
 
 PreferenceStore* Prefs::Current() {

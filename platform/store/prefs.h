@@ -132,7 +132,7 @@ class Prefs {
     static void SaveInBackground(PreferenceStore::SaveDone done);
     static void SaveAtEndOfFrame();
     static void SaveInBackgroundAtEndOfFrame();
-    // Run by the frame loop once a frame, after everything else.
+    // Run at the end of every frame while a store is current.
     static void EndOfFrame();
 
     // "prefs.json" in `dataDirOverride` (created when missing) or, when that is empty, in the

@@ -106,10 +106,6 @@ void UIRect::SetAnchorMin(Vec2 v) {
     SetAnchors(v, anchorMax_);
 }
 
-void UIRect::SetAnchorMax(Vec2 v) {
-    SetAnchors(anchorMin_, v);
-}
-
 void UIRect::SetAnchors(Vec2 min, Vec2 max) {
     Vec2 ap = anchoredPosition();
     if (!(min == anchorMin_) || !(max == anchorMax_)) ++layoutGeneration;

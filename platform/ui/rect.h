@@ -24,7 +24,6 @@ class UIRect : public Component {
     Vec2 offsetMax();
 
     void SetAnchorMin(Vec2 v);
-    void SetAnchorMax(Vec2 v);
     void SetAnchors(Vec2 min, Vec2 max);
     void SetPivot(Vec2 v);
     void SetSizeDelta(Vec2 v);

@@ -17,7 +17,6 @@ class AnimatedButton : public platform::Component, public platform::PointerDownH
     bool interactable = true;
 
     ButtonClickedEvent& onClick() { return m_OnClick; }
-    void SetOnClick(ButtonClickedEvent event) { m_OnClick = std::move(event); }
 
     void OnPointerDown(const platform::PointerEventData& e) override;
 

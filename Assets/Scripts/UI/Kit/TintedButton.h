@@ -19,7 +19,6 @@ class TintedButton : public platform::Component,
     class ButtonClickedEvent : public platform::Event<> {};
 
     ButtonClickedEvent& onClick() { return m_OnClick; }
-    void SetOnClick(ButtonClickedEvent event) { m_OnClick = std::move(event); }
 
     void OnPointerEnter(const platform::PointerEventData& e) override;
     void OnPointerExit(const platform::PointerEventData& e) override;
