@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/ads/ads.h"
+#include "platform/ads/offline_network.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/base/log.h"
 #include "platform/store/prefs.h"

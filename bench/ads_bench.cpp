@@ -3,7 +3,7 @@
 #include <atomic>
 #include <memory>
 
-#include "platform/ads/ads.h"
+#include "platform/ads/offline_network.h"
 
 using namespace platform;
 

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/ads/ads.h"
+#include "platform/ads/offline_network.h"
 #include "platform/headless/test_world.h"
 #include "platform/render/render2d.h"
 

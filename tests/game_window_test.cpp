@@ -23,7 +23,7 @@
 #include "Assets/Scripts/Managers/UIManager.h"
 #include "bench/bot/GreedyPlayer.h"
 #include "bench/bot/WindowClicks.h"
-#include "platform/ads/ads.h"
+#include "platform/ads/offline_network.h"
 #include "platform/audio/audio.h"
 #include "platform/store/prefs.h"
 #include "platform/sdl/sdl_audio.h"

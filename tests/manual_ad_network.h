@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ads/ads.h"
+#include "platform/ads/network.h"
 
 // An ad network the test drives by hand: initialisation completes at once, each load waits until
 // the test answers it, and the test reports a shown ad's events itself, in any order and as often

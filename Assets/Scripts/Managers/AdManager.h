@@ -6,7 +6,7 @@
 #include <mutex>
 #include <optional>
 
-#include "platform/ads/ads.h"
+#include "platform/ads/network.h"
 #include "platform/core/scene.h"
 
 namespace Velmora::Corvanth::Managers {

@@ -1,4 +1,6 @@
-#include "platform/ads/ads.h"
+#include "platform/ads/offline_network.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <atomic>
@@ -7,10 +9,9 @@
 #include <condition_variable>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <thread>
 #include <type_traits>
-
-#include <fmt/format.h>
 
 #include "platform/core/world.h"
 #include "platform/render/render2d.h"
@@ -18,148 +19,14 @@
 namespace platform {
 namespace {
 
-AdNetwork* currentNetwork = nullptr;
-
 using Clock = std::chrono::steady_clock;
 using Step = std::function<void()>;
-
-template <class Handler, class... Args>
-void RunHandlers(std::mutex& mutex, const std::vector<Handler>& handlers, const Args&... args) {
-    std::vector<Handler> copy;
-    {
-        std::lock_guard lock(mutex);
-        copy = handlers;
-    }
-    for (const auto& h : copy)
-        if (h) h(args...);
-}
 
 double WorldRealTime() {
     return World::Exists() ? World::Current().realTime() : 0;
 }
 
 }  // namespace
-
-const std::string& AdUnitIds::Get(AdFormat format) const {
-    bool ios = Application::Platform() == RunningPlatform::IOS;
-    switch (format) {
-        case AdFormat::Banner:
-            return ios ? iosBannerId : bannerId;
-        case AdFormat::Interstitial:
-            return ios ? iosInterstitialId : interstitialId;
-        case AdFormat::Rewarded:
-            break;
-    }
-    return ios ? iosRewardedId : rewardedId;
-}
-
-void FullScreenAd::AddOpenedHandler(std::function<void()> handler) {
-    std::lock_guard lock(mutex_);
-    opened_.push_back(std::move(handler));
-}
-
-void FullScreenAd::AddClosedHandler(std::function<void()> handler) {
-    std::lock_guard lock(mutex_);
-    closed_.push_back(std::move(handler));
-}
-
-void FullScreenAd::AddFailedToShowHandler(std::function<void(const AdError&)> handler) {
-    std::lock_guard lock(mutex_);
-    failed_.push_back(std::move(handler));
-}
-
-void FullScreenAd::ReportOpened() {
-    RunHandlers(mutex_, opened_);
-}
-
-void FullScreenAd::ReportClosed() {
-    RunHandlers(mutex_, closed_);
-}
-
-void FullScreenAd::ReportFailedToShow(const AdError& error) {
-    RunHandlers(mutex_, failed_, error);
-}
-
-void FullScreenAd::DropHandlers() {
-    decltype(opened_) opened;
-    decltype(closed_) closed;
-    decltype(failed_) failed;
-    {
-        std::lock_guard lock(mutex_);
-        opened.swap(opened_);
-        closed.swap(closed_);
-        failed.swap(failed_);
-    }
-}
-
-AdNetwork* AdNetwork::Current() {
-    return currentNetwork;
-}
-
-void AdNetwork::SetCurrent(AdNetwork* network) {
-    currentNetwork = network;
-    // A full-screen ad that is up takes the frame's pointer and keys.
-    World::SetInputFilter(
-        network ? World::InputFilter([network](const InputFrame& input, const ScreenState& screen) {
-            return network->HandlePointer(input, screen);
-        })
-                : nullptr);
-}
-
-double PlaceholderAdCard::SecondsLeft(double realTime) const {
-    return std::max(0.0, kCountdownSeconds - (realTime - openedAt));
-}
-
-Rect PlaceholderAdCard::CloseControl(const ScreenState& screen) {
-    const Rect& safe = screen.safeArea;
-    float side = std::round(0.12f * std::min(safe.width, safe.height));
-    float margin = std::round(side / 4);
-    return {safe.xMax() - margin - side, safe.yMax() - margin - side, side, side};
-}
-
-void DrawPlaceholderAdCard(DrawContext& context, const PlaceholderAdCard& card, const ScreenState& screen,
-                           double realTime) {
-    const Color ink{0.22f, 0.16f, 0.1f, 1};
-    const Color accent{0.96f, 0.55f, 0.2f, 1};
-    const float w = static_cast<float>(screen.width);
-    const float h = static_cast<float>(screen.height);
-    const float em = 0.05f * std::min(w, h);
-    context.FillRect({0, 0, w, h}, {0.1f, 0.1f, 0.12f, 1});
-    const Rect panel{0.1f * w, 0.3f * h, 0.8f * w, 0.4f * h};
-    context.FillRect(panel, {0.98f, 0.94f, 0.86f, 1});
-
-    TextStyle title;
-    title.bold = true;
-    title.pixelSize = 1.4f * em;
-    title.color = ink;
-    title.anchor = TextAnchor::MiddleCenter;
-    title.alignment = TextAlignment::Center;
-    TextStyle body = title;
-    body.bold = false;
-    body.pixelSize = em;
-    const float row = panel.height / 5;
-    auto line = [&](int fromTop) {
-        return Rect{panel.x, panel.yMax() - row * (fromTop + 1), panel.width, row};
-    };
-    context.DrawText(card.rewarded ? "Rewarded ad" : "Advertisement", title, line(1));
-    context.DrawText("Offline test ad", body, line(2));
-
-    const double left = card.SecondsLeft(realTime);
-    if (left > 0) {
-        context.DrawText(fmt::format("Close in {}", static_cast<int>(std::ceil(left))), body, line(3));
-        const Rect bar{panel.x + em, panel.y + em, panel.width - 2 * em, em / 2};
-        context.FillRect(bar, {0.85f, 0.8f, 0.72f, 1});
-        const float share = static_cast<float>(left / PlaceholderAdCard::kCountdownSeconds);
-        context.FillRect({bar.x, bar.y, bar.width * share, bar.height}, accent);
-        return;
-    }
-    if (card.rewarded) context.DrawText("Reward earned", body, line(3));
-    const Rect close = PlaceholderAdCard::CloseControl(screen);
-    context.FillRect(close, accent);
-    TextStyle cross = title;
-    cross.color = Color::White();
-    context.DrawText("X", cross, close);
-}
 
 // State shared by the network, its ads and its worker thread. The worker and the ads hold it,
 // so it outlives the network object. Fields below `mutex` are guarded by it; the others belong
