@@ -12,6 +12,7 @@
 #include "Assets/Scripts/Core/GameStateManager.h"
 #include "Assets/Scripts/Core/GridManager.h"
 #include "Assets/Scripts/Core/LevelBuilder.h"
+#include "Assets/Scripts/Core/SortingOrders.h"
 #include "Assets/Scripts/Core/TileTemplateCatalog.h"
 #include "Assets/Scripts/Core/TileView.h"
 #include "Assets/Scripts/Core/TrayManager.h"
@@ -222,7 +223,7 @@ void BuildGameplay() {
     // background is drawn. Every band picture has the default's size, so the cover holds.
     auto levelBackground = Object::Create("LevelBG", cameraObject);
     levelBackground->transform().SetLocalPosition({0, 0, 10});
-    levelBackground->AddComponent<platform::SpriteRenderer>()->SetSortingOrder(-100);
+    levelBackground->AddComponent<platform::SpriteRenderer>()->SetSortingOrder(kLevelBackgroundOrder);
     levelBackground->AddComponent<Velmora::Corvanth::Managers::LevelBackgroundController>()->fallbackSprite =
         builder->defaultBackgroundImage;
 

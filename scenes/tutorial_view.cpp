@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Assets/Scripts/Core/SortingOrders.h"
 #include "Assets/Scripts/Managers/TutorialManager.h"
 #include "Assets/Scripts/UI/TutorialUI.h"
 #include "platform/base/resources.h"
@@ -11,14 +12,13 @@
 namespace scenes {
 
 using namespace platform;
+using Velmora::Corvanth::Core::kTutorialViewOrder;
 using Velmora::Corvanth::Managers::TutorialManager;
 using Velmora::Corvanth::UI::TutorialUI;
 
 namespace {
 
 constexpr Vec2 kCentre{0.5f, 0.5f};
-// Above the tray's tiles (2000 and up) and the praise words (3000), below popups forced on top (5000).
-constexpr int kViewSortingOrder = 4000;
 constexpr float kOverlayAlpha = 0.6f;
 constexpr Vec2 kWrennaSize{270, 270};
 constexpr float kBubbleWidth = 760;
@@ -36,7 +36,7 @@ void AddTutorialView(Ref<Object> canvas, const SpeakerLayout& layout, bool overl
     auto viewCanvas = viewObject->AddComponent<Canvas>();
     viewCanvas->overrideSorting = true;
     viewCanvas->sortingLayerName = "UI";
-    viewCanvas->sortingOrder = kViewSortingOrder;
+    viewCanvas->sortingOrder = kTutorialViewOrder;
     viewObject->AddComponent<GraphicRaycaster>();
 
     auto overlay = AddDimmer(viewObject, kOverlayAlpha);

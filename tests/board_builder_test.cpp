@@ -10,6 +10,7 @@
 
 #include "Assets/Scripts/Core/CameraAutoFitter.h"
 #include "Assets/Scripts/Core/GameStateManager.h"
+#include "Assets/Scripts/Core/SortingOrders.h"
 #include "Assets/Scripts/Core/TileTemplateCatalog.h"
 #include "board_fixture.h"
 #include "platform/store/prefs.h"
@@ -393,7 +394,7 @@ TEST_F(LevelBuilderTest, BackgroundCoversTheViewBehindTheCamera) {
     auto background = cameraObject->FindChild("LevelBG");
     ASSERT_TRUE(background);
     auto renderer = background->GetComponent<platform::SpriteRenderer>();
-    EXPECT_EQ(renderer->sortingOrder(), -100);
+    EXPECT_EQ(renderer->sortingOrder(), kLevelBackgroundOrder);
     EXPECT_EQ(renderer->sprite(), builder->defaultBackgroundImage);
     // View 16 high and 9 wide; the picture is 10.8 by 19.2 units.
     const float s = 16 / 19.2f;

@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "Assets/Scripts/Core/SortingOrders.h"
 #include "Assets/Scripts/Managers/AudioManager.h"
 #include "board_fixture.h"
 #include "platform/audio/audio.h"
@@ -76,7 +77,7 @@ TEST_F(ShuffleHintTest, ShuffleKeepsEverythingButWhichIdSitsWhere) {
     grid->ShuffleBoard();
     EXPECT_TRUE(grid->IsShuffling());
     EXPECT_EQ(views[0]->object().FindChild("Base")->GetComponent<platform::SpriteRenderer>()->sortingOrder(),
-              1000);
+              kShufflingTileOrder);
     tw.StepSeconds(0.9);
     EXPECT_FALSE(grid->IsShuffling());
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Assets/Scripts/Core/SortingOrders.h"
 #include "board_fixture.h"
 
 using namespace Velmora::Corvanth::Core;
@@ -208,11 +209,11 @@ TEST_F(TileViewTest, PopSpinsAwayOnTopAndDestroysTheTile) {
     view->MoveTo({5, 5, 0}, {1, 1, 1});
     view->PopAndDestroy();
     EXPECT_FALSE(view->isMoving());
-    EXPECT_EQ(Part(view, "Base")->sortingOrder(), 5000);
-    EXPECT_EQ(Part(view, "Icon")->sortingOrder(), 5001);
+    EXPECT_EQ(Part(view, "Base")->sortingOrder(), kPoppingTileOrder);
+    EXPECT_EQ(Part(view, "Icon")->sortingOrder(), kPoppingTileOrder + 1);
     EXPECT_EQ(Part(view, "Icon")->sortingLayerName(), "UI");
     auto group = view->GetComponent<platform::SortingGroup>();
-    EXPECT_EQ(group->sortingOrder(), 5000);
+    EXPECT_EQ(group->sortingOrder(), kPoppingTileOrder);
     EXPECT_EQ(group->sortingLayerName(), "UI");
     ExpectNear(Scale(view), {0.6f, 0.6f, 0.6f});
     tw.Step(2);

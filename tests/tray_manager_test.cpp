@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Assets/Scripts/Core/SortingOrders.h"
 #include "Assets/Scripts/Managers/AudioManager.h"
 #include "Assets/Scripts/Managers/ScoreManager.h"
 #include "platform/audio/audio.h"
@@ -12,6 +13,9 @@
 #include "tray_fixture.h"
 
 using namespace platform;
+using Velmora::Corvanth::Core::kCelebrationTextOrder;
+using Velmora::Corvanth::Core::kMatchFlashOrder;
+using Velmora::Corvanth::Core::kTrayTileOrder;
 using Velmora::Corvanth::Core::TrayManager;
 
 namespace {
@@ -155,7 +159,7 @@ TEST_F(TrayTest, RowLayoutCentresOnTheTrayAndLeftTilesDrawOnTop) {
     Add("abc");
     tw.StepSeconds(0.2);
     const float xs[] = {-1.2f, 0, 1.2f};
-    const int orders[] = {2012, 2000, 1988};
+    const int orders[] = {kTrayTileOrder + 12, kTrayTileOrder, kTrayTileOrder - 12};
     for (int i = 0; i < 3; ++i) {
         auto& tile = tray->tilesInTray[i];
         EXPECT_NEAR(tile->transform().position().x, xs[i], 1e-5f);
@@ -227,7 +231,7 @@ TEST_F(TrayTest, MatchesConvergeFlashAndVanish) {
     EXPECT_EQ(sounds.Plays()[0].clip, audio->matchSfx);
     auto renderer = flash->GetComponent<SpriteRenderer>();
     EXPECT_EQ(renderer->sortingLayerName(), "UI");
-    EXPECT_EQ(renderer->sortingOrder(), 1999);
+    EXPECT_EQ(renderer->sortingOrder(), kMatchFlashOrder);
     EXPECT_EQ(renderer->sprite()->worldSize(), (Vec2{1, 1})) << "fallback: one world unit wide";
     EXPECT_EQ(Object::FindAllOfType<TileView>().size(), 1u) << "the outer two are gone";
 
@@ -325,7 +329,7 @@ TEST_F(TrayTest, APraiseWordPopsInFloatsOneUnitAndFades) {
     EXPECT_FLOAT_EQ(text->characterSize(), 0.05f);
     EXPECT_TRUE(text->bold());
     EXPECT_EQ(text->sortingLayerName(), "UI");
-    EXPECT_EQ(text->sortingOrder(), 3000);
+    EXPECT_EQ(text->sortingOrder(), kCelebrationTextOrder);
     EXPECT_EQ(word->transform().position(), (Vec3{1, -2.5f, 0}));
     EXPECT_EQ(word->transform().localScale(), (Vec3{0, 0, 0}));
 

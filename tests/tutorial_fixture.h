@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Assets/Scripts/Core/GridManager.h"
+#include "Assets/Scripts/Core/SortingOrders.h"
 #include "Assets/Scripts/Core/TileView.h"
 #include "Assets/Scripts/Managers/HomeMenuManager.h"
 #include "Assets/Scripts/Managers/TutorialManager.h"
@@ -86,7 +87,7 @@ class TutorialFixture : public ::testing::Test {
         auto canvas = root->AddComponent<platform::Canvas>();
         canvas->overrideSorting = true;
         canvas->sortingLayerName = "UI";
-        canvas->sortingOrder = 4000;
+        canvas->sortingOrder = Velmora::Corvanth::Core::kTutorialViewOrder;
         view = root->AddComponent<TutorialUI>();
         view->darkOverlay = platform::Object::Create("Overlay", root)->AddComponent<platform::Image>();
         view->wrennaCharacter = platform::Object::Create("Picture", platform::Object::Create("Wrenna", root))

@@ -4,10 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "Assets/Scripts/Core/SortingOrders.h"
 #include "platform/ui/canvas.h"
 #include "tutorial_fixture.h"
 
 using namespace platform;
+using Velmora::Corvanth::Core::kTutorialLiftAboveView;
+using Velmora::Corvanth::Core::kTutorialViewOrder;
 
 namespace {
 
@@ -48,7 +51,7 @@ TEST_F(TutorialManagerTest, AFreshInstallGreetsAndTwoContinuesLiftPlayAboveTheOv
     ASSERT_TRUE(lift);
     EXPECT_TRUE(lift->overrideSorting);
     EXPECT_EQ(lift->sortingLayerName, "UI");
-    EXPECT_EQ(lift->sortingOrder, 4100);
+    EXPECT_EQ(lift->sortingOrder, kTutorialViewOrder + kTutorialLiftAboveView);
     EXPECT_TRUE(play->GetComponent<GraphicRaycaster>());
 }
 
@@ -86,7 +89,7 @@ TEST_F(TutorialManagerTest, PlayAtStateTwoHidesTheHomeViewAndTakesBackOnlyWhatTh
         tw->prefs().SetInt("TutorialState", 2);
         Open("Home");
         auto play = Object::FindActive(c.name);
-        ASSERT_EQ(play->GetComponent<Canvas>()->sortingOrder, 4100);
+        ASSERT_EQ(play->GetComponent<Canvas>()->sortingOrder, kTutorialViewOrder + kTutorialLiftAboveView);
 
         home->PlayGame();
         EXPECT_EQ(State(), 3);

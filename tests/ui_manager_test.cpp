@@ -5,6 +5,7 @@
 
 #include "Assets/Scripts/Core/GameStateManager.h"
 #include "Assets/Scripts/Core/GridManager.h"
+#include "Assets/Scripts/Core/SortingOrders.h"
 #include "Assets/Scripts/Core/TrayManager.h"
 #include "Assets/Scripts/Managers/AudioManager.h"
 #include "Assets/Scripts/Managers/UIManager.h"
@@ -165,7 +166,7 @@ TEST_F(UIManagerTest, PausePopupIsForcedOnTopAndTheWinPopupIsNot) {
     ASSERT_TRUE(canvas);
     EXPECT_TRUE(canvas->overrideSorting);
     EXPECT_EQ(canvas->sortingLayerName, "UI");
-    EXPECT_EQ(canvas->sortingOrder, 5000);
+    EXPECT_EQ(canvas->sortingOrder, Core::kPopupOnTopOrder);
     EXPECT_TRUE(ui->currentPopup->GetComponent<GraphicRaycaster>());
     ui->ResumeGame();
     ui->ShowWinPanel();

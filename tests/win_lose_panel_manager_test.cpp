@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Assets/Scripts/Core/GameStateManager.h"
+#include "Assets/Scripts/Core/SortingOrders.h"
 #include "Assets/Scripts/UI/WinLosePanelManager.h"
 #include "manual_ad_network.h"
 #include "platform/headless/test_world.h"
@@ -78,7 +79,7 @@ TEST_F(WinLosePanelTest, WinOpensOnTopClearsTheSnapshotUnlocksAndWritesTitles) {
     ASSERT_TRUE(canvas);
     EXPECT_TRUE(canvas->overrideSorting);
     EXPECT_EQ(canvas->sortingLayerName, "UI");
-    EXPECT_EQ(canvas->sortingOrder, 5000);
+    EXPECT_EQ(canvas->sortingOrder, Core::kPopupOnTopOrder);
     EXPECT_TRUE(panel->GetComponent<GraphicRaycaster>());
     EXPECT_FALSE(tw.prefs().HasKey("Corvanth_SaveState"));
     EXPECT_EQ(tw.prefs().GetInt("MaxUnlockedLevel"), 5);

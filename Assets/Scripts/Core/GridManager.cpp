@@ -7,6 +7,7 @@
 #include "Assets/Scripts/Core/BoardCoverage.h"
 #include "Assets/Scripts/Core/IdShuffle.h"
 #include "Assets/Scripts/Core/LevelBuilder.h"
+#include "Assets/Scripts/Core/SortingOrders.h"
 #include "Assets/Scripts/Core/TileView.h"
 #include "Assets/Scripts/Managers/AudioManager.h"
 #include "Assets/Scripts/Managers/InputHandler.h"
@@ -71,7 +72,7 @@ platform::Routine GridManager::ShuffleAnimationRoutine() {
     std::vector<Vec3> homes;
     for (const auto& view : views) {
         homes.push_back(view->transform().position());
-        view->SetSortingOrder(1000, 1001, "");
+        view->SetSortingOrder(kShufflingTileOrder, kShufflingTileOrder + 1, "");
     }
     PlayPowerupSound();
 

@@ -6,6 +6,7 @@
 
 #include "Assets/Scripts/Core/CameraAutoFitter.h"
 #include "Assets/Scripts/Core/IdShuffle.h"
+#include "Assets/Scripts/Core/SortingOrders.h"
 #include "Assets/Scripts/Core/TrayManager.h"
 #include "Assets/Scripts/Managers/LevelProgress.h"
 #include "Assets/Scripts/Managers/ScoreManager.h"
@@ -198,7 +199,7 @@ void LevelBuilder::SetupBackground() {
     } else {
         background = platform::Object::Create("LevelBG", camera->objectRef());
         renderer = background->AddComponent<platform::SpriteRenderer>();
-        renderer->SetSortingOrder(-100);
+        renderer->SetSortingOrder(kLevelBackgroundOrder);
     }
     renderer->SetSprite(sprite);
     background->transform().SetLocalScale({1, 1, 1});

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "Assets/Scripts/Core/SortingOrders.h"
 #include "platform/core/world.h"
 
 namespace Velmora::Corvanth::Core {
@@ -172,7 +173,7 @@ platform::Routine TileView::RippleRoutine() {
 }
 
 platform::Routine TileView::PopRoutine() {
-    SetSortingOrder(5000, 5001, "UI");
+    SetSortingOrder(kPoppingTileOrder, kPoppingTileOrder + 1, "UI");
     const Vec3 s0 = transform().localScale();
     float t = 0;
     while (t < 1) {

@@ -10,6 +10,7 @@
 #include "Assets/Scripts/Core/GameStateManager.h"
 #include "Assets/Scripts/Core/GridManager.h"
 #include "Assets/Scripts/Core/LevelBuilder.h"
+#include "Assets/Scripts/Core/SortingOrders.h"
 #include "Assets/Scripts/Managers/AudioManager.h"
 #include "Assets/Scripts/Managers/ScoreManager.h"
 #include "Assets/Scripts/Managers/UIManager.h"
@@ -225,7 +226,8 @@ void TrayManager::UpdateTrayVisuals() {
             tile->MoveTo(target, {1, 1, 1});
         }
         int r = TraySortOffset(target.x);
-        tile->SetSortingOrder(math::SaturatingAdd(2000, r), math::SaturatingAdd(2001, r), "UI");
+        tile->SetSortingOrder(math::SaturatingAdd(kTrayTileOrder, r),
+                              math::SaturatingAdd(kTrayTileOrder + 1, r), "UI");
     }
 }
 
@@ -303,9 +305,9 @@ Routine TrayManager::MatchRoutine(Ref<TileView> t1, Ref<TileView> t2, Ref<TileVi
     auto positionOf = [](const Ref<TileView>& t) { return t ? t->transform().position() : Vec3{}; };
     const Vec3 centre = positionOf(t2);
     const Vec3 start1 = positionOf(t1), start3 = positionOf(t3);
-    if (t2) t2->SetSortingOrder(2000, 2001, "UI");
-    if (t1) t1->SetSortingOrder(1998, 1999, "UI");
-    if (t3) t3->SetSortingOrder(1998, 1999, "UI");
+    if (t2) t2->SetSortingOrder(kTrayTileOrder, kTrayTileOrder + 1, "UI");
+    if (t1) t1->SetSortingOrder(kMatchOuterTileOrder, kMatchOuterTileOrder + 1, "UI");
+    if (t3) t3->SetSortingOrder(kMatchOuterTileOrder, kMatchOuterTileOrder + 1, "UI");
 
     float t = 0;
     do {
@@ -331,7 +333,7 @@ Routine TrayManager::MatchRoutine(Ref<TileView> t1, Ref<TileView> t2, Ref<TileVi
         Color flashColor{1, 1, 0.8f, 0.8f};
         renderer->SetColor(flashColor);
         renderer->SetSortingLayerName("UI");
-        renderer->SetSortingOrder(1999);
+        renderer->SetSortingOrder(kMatchFlashOrder);
 
         const Vec3 base = t2->transform().localScale();
         const Vec3 big = base * 2;
@@ -404,7 +406,7 @@ void TrayManager::ShowCelebrationText() {
     text->SetShadow(true);
     if (celebrationFont) text->SetFont(celebrationFont);
     text->SetSortingLayerName("UI");
-    text->SetSortingOrder(3000);
+    text->SetSortingOrder(kCelebrationTextOrder);
     Vec3 start = transform().position() + Vec3{0, 1.5f, 0};
     // The word pops in no taller than its line.
     if (celebrationFloor) start.y = std::max(start.y, WorldTopOf(*celebrationFloor) + text->LineHeight() / 2);

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "Assets/Scripts/Core/GridManager.h"
+#include "Assets/Scripts/Core/SortingOrders.h"
 #include "Assets/Scripts/Managers/LevelProgress.h"
 #include "Assets/Scripts/Managers/ProcessWideService.h"
 #include "Assets/Scripts/UI/TutorialUI.h"
@@ -251,9 +252,9 @@ void TutorialManager::HighlightUI(Ref<Object> target) {
     auto viewCanvas = currentUI ? LiveComponentOf<Canvas>(currentUI->object()) : Ref<Canvas>();
     if (viewCanvas) {
         canvas->sortingLayerName = viewCanvas->sortingLayerName;
-        canvas->sortingOrder = viewCanvas->sortingOrder + 100;
+        canvas->sortingOrder = viewCanvas->sortingOrder + Core::kTutorialLiftAboveView;
     } else {
-        canvas->sortingOrder = 9999;
+        canvas->sortingOrder = Core::kTutorialLiftWithoutViewOrder;
     }
     highlightedUIElements.push_back(std::move(entry));
 }

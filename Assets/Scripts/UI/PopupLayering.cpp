@@ -1,5 +1,6 @@
 #include "Assets/Scripts/UI/PopupLayering.h"
 
+#include "Assets/Scripts/Core/SortingOrders.h"
 #include "platform/ui/canvas.h"
 
 namespace Velmora::Corvanth::UI {
@@ -11,7 +12,7 @@ void PopupLayering::ForceToTop(Object& popup) {
     if (!canvas) canvas = popup.AddComponent<Canvas>();
     canvas->overrideSorting = true;
     canvas->sortingLayerName = "UI";
-    canvas->sortingOrder = kTopSortingOrder;
+    canvas->sortingOrder = Core::kPopupOnTopOrder;
     if (!popup.GetComponent<GraphicRaycaster>()) popup.AddComponent<GraphicRaycaster>();
 }
 

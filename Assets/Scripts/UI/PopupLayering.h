@@ -6,8 +6,6 @@ namespace Velmora::Corvanth::UI {
 
 // Puts a popup above everything and lets it receive pointer input.
 struct PopupLayering {
-    static constexpr int kTopSortingOrder = 5000;
-
     // Gives the object a canvas (adding one when it has none) that overrides sorting on the "UI"
     // layer at the top order, and a graphic raycaster when it has none.
     static void ForceToTop(platform::Object& popup);

@@ -1,25 +1,17 @@
 #pragma once
 
+#include "Assets/Scripts/UI/Kit/ImageSwapper.h"
 #include "platform/base/math.h"
-#include "platform/core/scene.h"
-#include "platform/ui/widgets.h"
 
 namespace Velmora::Corvanth::UI {
 
-// Switches its image between an enabled and a disabled colour, as SpriteSwapper does with sprites.
-class ColorSwapper : public platform::Component {
+// Switches its image between an enabled and a disabled colour.
+class ColorSwapper : public ImageSwapper {
   public:
     platform::Color enabledColor{0, 0, 0, 0};
     platform::Color disabledColor{0, 0, 0, 0};
 
-    void SwapColor();
-
-  protected:
-    void OnCreate() override;
-
-  private:
-    bool m_swapped = true;
-    platform::Ref<platform::Image> m_image;
+    void SwapColor() { Swap(&platform::Image::SetColor, enabledColor, disabledColor); }
 };
 
 }  // namespace Velmora::Corvanth::UI

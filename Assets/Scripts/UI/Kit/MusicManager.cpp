@@ -2,29 +2,21 @@
 
 #include "Assets/Scripts/UI/Kit/BackgroundMusic.h"
 #include "Assets/Scripts/UI/Kit/KitPreferenceKeys.h"
-#include "Assets/Scripts/UI/Kit/MusicButton.h"
-#include "platform/store/prefs.h"
 
 namespace Velmora::Corvanth::UI {
 
-using namespace platform;
+namespace {
 
-void MusicManager::OnFirstFrame() {
-    m_musicSlider = GetComponent<Slider>();
-    if (!m_musicSlider) return;
-    m_musicSlider->SetValue(static_cast<float>(Prefs::GetInt(kMusicOnKey)));
-    m_musicButton = Object::FindActive(kMusicButtonPath);
-}
-
-void MusicManager::SwitchMusic() {
-    if (!m_musicSlider) return;
+bool SetMusicVolume(float volume) {
     auto music = FindBackgroundMusicSource();
-    if (!music) return;
-    const float value = m_musicSlider->value();
-    music->SetVolume(value);
-    Prefs::SetInt(kMusicOnKey, math::TruncToInt(value));
-    if (m_musicButton)
-        if (auto button = m_musicButton->GetComponent<MusicButton>()) button->ToggleSprite();
+    if (!music) return false;
+    music->SetVolume(volume);
+    return true;
 }
+
+}  // namespace
+
+MusicManager::MusicManager()
+    : SliderSwitch(kMusicOnKey, kMusicButtonPath, SetMusicVolume, m_musicSlider, m_musicButton) {}
 
 }  // namespace Velmora::Corvanth::UI

@@ -1,18 +1,16 @@
 #pragma once
 
-#include "platform/core/scene.h"
-#include "platform/ui/widgets.h"
+#include "Assets/Scripts/UI/Kit/MusicButton.h"
+#include "Assets/Scripts/UI/Kit/SliderSwitch.h"
 
 namespace Velmora::Corvanth::UI {
 
-// Drives the kit music from the slider on its object and keeps "MusicButton/Button" in step.
-class MusicManager : public platform::Component {
+// The kit's music slider: the music's volume, "music_on" and the look of "MusicButton/Button".
+class MusicManager : public SliderSwitch<MusicButton> {
   public:
-    // Bound to the slider's value change: the music's volume, "music_on" (truncated), the button's look.
-    void SwitchMusic();
-
-  protected:
-    void OnFirstFrame() override;
+    MusicManager();
+    // Bound to the slider's value change; nothing without the music.
+    void SwitchMusic() { Switch(); }
 
   private:
     platform::Ref<platform::Slider> m_musicSlider;

@@ -1,18 +1,16 @@
 #pragma once
 
-#include "platform/core/scene.h"
-#include "platform/ui/widgets.h"
+#include "Assets/Scripts/UI/Kit/SliderSwitch.h"
+#include "Assets/Scripts/UI/Kit/SoundButton.h"
 
 namespace Velmora::Corvanth::UI {
 
-// Drives the kit sound from the slider on its object and keeps "SoundButton/Button" in step.
-class SoundManager : public platform::Component {
+// The kit's sound slider: the global listener volume, "sound_on" and the look of "SoundButton/Button".
+class SoundManager : public SliderSwitch<SoundButton> {
   public:
-    // Bound to the slider's value change: the listener volume, "sound_on" (truncated), the button's look.
-    void SwitchSound();
-
-  protected:
-    void OnFirstFrame() override;
+    SoundManager();
+    // Bound to the slider's value change.
+    void SwitchSound() { Switch(); }
 
   private:
     platform::Ref<platform::Slider> m_soundSlider;

@@ -2,27 +2,18 @@
 
 #include <memory>
 
+#include "Assets/Scripts/UI/Kit/ImageSwapper.h"
 #include "platform/render/render2d.h"
-#include "platform/core/scene.h"
-#include "platform/ui/widgets.h"
 
 namespace Velmora::Corvanth::UI {
 
-// Switches its image between an enabled and a disabled sprite: inside a slider by the slider's value
-// (enabled from 0.5 up), elsewhere alternating with each call. The scene's sprite counts as enabled.
-class SpriteSwapper : public platform::Component {
+// Switches its image between an enabled and a disabled sprite.
+class SpriteSwapper : public ImageSwapper {
   public:
     std::shared_ptr<platform::Sprite> enabledSprite;
     std::shared_ptr<platform::Sprite> disabledSprite;
 
-    void SwapSprite();
-
-  protected:
-    void OnCreate() override;
-
-  private:
-    bool m_swapped = true;
-    platform::Ref<platform::Image> m_image;
+    void SwapSprite() { Swap(&platform::Image::SetSprite, enabledSprite, disabledSprite); }
 };
 
 }  // namespace Velmora::Corvanth::UI

@@ -1,7 +1,6 @@
 #include "Assets/Scripts/UI/Kit/Transition.h"
 
-#include <limits>
-
+#include "Assets/Scripts/Core/SortingOrders.h"
 #include "platform/render/render2d.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/widgets.h"
@@ -26,7 +25,7 @@ void Transition::OnCreate() {
     auto canvas = m_overlayRoot->AddComponent<Canvas>();
     canvas->renderMode = CanvasRenderMode::ScreenOverlay;
     // Over the canvases of the scene that loads, which are made after this one.
-    canvas->sortingOrder = std::numeric_limits<int>::max();
+    canvas->sortingOrder = Core::kTransitionOverlayOrder;
     m_overlayRoot->KeepAcrossLoads();
 }
 
