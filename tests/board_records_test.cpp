@@ -7,6 +7,7 @@
 #include "Assets/Scripts/Core/IdShuffle.h"
 #include "Assets/Scripts/Core/LevelDataSO.h"
 #include "Assets/Scripts/Core/TileData.h"
+#include "Assets/Scripts/Core/TileDataJson.h"
 #include "Assets/Scripts/Core/TileTemplateCatalog.h"
 #include "platform/base/log.h"
 #include "platform/base/random.h"

@@ -10,10 +10,11 @@
 
 #include "Assets/Scripts/Core/LevelDataSO.h"
 #include "Assets/Scripts/Core/SnapshotWriter.h"
-#include "platform/headless/test_world.h"
+#include "Assets/Scripts/Core/TileDataJson.h"
 #include "platform/base/json.h"
 #include "platform/base/random.h"
 #include "platform/base/resources.h"
+#include "platform/headless/test_world.h"
 
 using namespace Velmora::Corvanth::Core;
 using TileList = SnapshotWriter::TileList;

@@ -7,12 +7,13 @@
 
 #include "Assets/Scripts/Core/GridManager.h"
 #include "Assets/Scripts/Core/SnapshotWriter.h"
+#include "Assets/Scripts/Core/TileDataJson.h"
 #include "Assets/Scripts/Core/TrayManager.h"
 #include "Assets/Scripts/Managers/LevelProgress.h"
 #include "platform/base/json.h"
 #include "platform/base/log.h"
-#include "platform/store/prefs.h"
 #include "platform/core/screen.h"
+#include "platform/store/prefs.h"
 
 namespace Velmora::Corvanth::Core {
 namespace {

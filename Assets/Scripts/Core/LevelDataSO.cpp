@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "Assets/Scripts/Core/TileDataJson.h"
 #include "Assets/Scripts/Core/TileTemplateCatalog.h"
 #include "platform/base/log.h"
 #include "platform/base/resources.h"

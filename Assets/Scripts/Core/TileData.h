@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <string_view>
 
-#include "platform/base/json.h"
 #include "platform/base/math.h"
 
 namespace Velmora::Corvanth::Core {
@@ -27,16 +26,6 @@ struct TileData {
     // Brightness factor: 1 for an uncovered tile, 0.5 for a covered one.
     float GetDarknessTint() const { return isClickable ? 1.0f : 0.5f; }
 };
-
-// The object under `key` with the numbers "x", "y" and "z" (integers for the int form, finite for the
-// float form); `out` is untouched on failure.
-bool ReadVec3Field(const platform::Json& obj, std::string_view key, platform::Vec3Int& out);
-bool ReadVec3Field(const platform::Json& obj, std::string_view key, platform::Vec3& out);
-
-// Field by field, in declaration order.
-platform::Json TileDataToJson(const TileData& tile);
-// Fails on a missing field, a wrong type or a non-finite number; `out` is untouched then.
-bool TileDataFromJson(const platform::Json& json, TileData& out);
 
 // The band of five levels that a level asset's name ("Level_12") falls in: (n - 1) / 5, truncated
 // toward zero; 0 when the name carries no readable number after its first underscore.
