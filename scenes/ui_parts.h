@@ -3,7 +3,6 @@
 #include <string>
 
 #include "platform/base/math.h"
-#include "platform/render/render2d.h"
 #include "platform/core/scene.h"
 #include "platform/ui/widgets.h"
 

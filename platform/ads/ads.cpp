@@ -12,8 +12,11 @@
 
 #include <fmt/format.h>
 
-#include "platform/render/render2d.h"
 #include "platform/core/world.h"
+#include "platform/render/camera.h"
+#include "platform/render/draw_context.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/text_style.h"
 
 namespace platform {
 namespace {

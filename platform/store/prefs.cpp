@@ -1,6 +1,5 @@
 #include "platform/store/prefs.h"
 
-#include <SDL.h>
 #include <fcntl.h>
 #include <fmt/chrono.h>
 #include <fmt/format.h>
@@ -23,6 +22,7 @@
 
 #include "platform/base/json.h"
 #include "platform/base/log.h"
+#include "platform/store/user_folder.h"
 
 namespace platform {
 namespace {
@@ -542,14 +542,13 @@ std::filesystem::path Prefs::DefaultPath(const std::filesystem::path& dataDirOve
         }
         return dataDirOverride / "prefs.json";
     }
-    char* folder = SDL_GetPrefPath("Velmora", "Corvanth");
+    std::string error;
+    const auto folder = UserDataFolder("Velmora", "Corvanth", error);
     if (!folder) {
-        Log::Error(fmt::format("No per-user data folder: {}; preferences stay in memory", SDL_GetError()));
+        Log::Error(fmt::format("No per-user data folder: {}; preferences stay in memory", error));
         return {};
     }
-    std::filesystem::path path = std::filesystem::path(folder) / "prefs.json";
-    SDL_free(folder);
-    return path;
+    return *folder / "prefs.json";
 }
 
 }  // namespace platform

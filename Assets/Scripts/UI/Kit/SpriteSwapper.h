@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/render/render2d.h"
 #include "platform/core/scene.h"
+#include "platform/render/sprite.h"
 #include "platform/ui/widgets.h"
 
 namespace Velmora::Corvanth::UI {

@@ -2,10 +2,11 @@
 
 #include <limits>
 
-#include "platform/render/render2d.h"
+#include "platform/core/world.h"
+#include "platform/render/sprite.h"
+#include "platform/render/texture.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/widgets.h"
-#include "platform/core/world.h"
 
 namespace Velmora::Corvanth::UI {
 
