@@ -15,10 +15,6 @@ void SortingPlace::SetSortingLayerName(std::string name) {
     sortingLayerName_ = std::move(name);
 }
 
-DrawEntry::Place SortingPlace::PlaceAt(float z, const ViewMapping& view) const {
-    return {sortingLayerRank_, sortingOrder_, z - view.cameraPosition.z, creationIndex_};
-}
-
 const SortingGroup* SortingGroup::Of(const Object& object) {
     const SortingGroup* found = nullptr;
     for (const Object* o = &object; o && !found; o = o->parentObject())
@@ -27,11 +23,6 @@ const SortingGroup* SortingGroup::Of(const Object& object) {
             return !found;
         });
     return found;
-}
-
-void SortingGroup::Gather(DrawEntry& entry, const ViewMapping& view) const {
-    entry.inGroup = entry.place();
-    entry.SetPlace(PlaceAt(transform().position().z, view));
 }
 
 }  // namespace platform

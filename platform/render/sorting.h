@@ -23,7 +23,9 @@ class SortingPlace {
   protected:
     SortingPlace() = default;
     // This place for something at depth z.
-    DrawEntry::Place PlaceAt(float z, const ViewMapping& view) const;
+    DrawEntry::Place PlaceAt(float z, const ViewMapping& view) const {
+        return {sortingLayerRank_, sortingOrder_, z - view.cameraPosition.z, creationIndex_};
+    }
 
   private:
     std::string sortingLayerName_ = "Default";
@@ -40,7 +42,10 @@ class SortingGroup : public Component, public SortingPlace {
     // The nearest enabled group on the object or its ancestors; none outside groups.
     static const SortingGroup* Of(const Object& object);
     // Keeps the entry's own place in its `inGroup` and gives it the group's place.
-    void Gather(DrawEntry& entry, const ViewMapping& view) const;
+    void Gather(DrawEntry& entry, const ViewMapping& view) const {
+        entry.inGroup = entry.place();
+        entry.SetPlace(PlaceAt(transform().position().z, view));
+    }
 };
 
 }  // namespace platform
