@@ -12,13 +12,13 @@
 #include <string>
 
 #include "platform/ads/offline_network.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/base/log.h"
-#include "platform/store/prefs.h"
 #include "platform/base/random.h"
+#include "platform/core/world.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_backend.h"
-#include "platform/core/world.h"
+#include "platform/store/prefs.h"
 #include "scenes/scenes.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/render/animation.h"
 #include "platform/headless/test_world.h"
+#include "platform/render/animation.h"
 
 using namespace platform;
 

@@ -9,10 +9,10 @@
 #include "Assets/Scripts/Core/LevelBuilder.h"
 #include "Assets/Scripts/Core/TileView.h"
 #include "bench/generated_level.h"
-#include "platform/headless/test_world.h"
 #include "platform/base/log.h"
 #include "platform/base/random.h"
 #include "platform/base/resources.h"
+#include "platform/headless/test_world.h"
 #include "scenes/gameplay.h"
 #include "tests/coverage_reference.h"
 

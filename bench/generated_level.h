@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "Assets/Scripts/Core/LevelDataSO.h"
-#include "platform/render/render2d.h"
+#include "platform/render/sprite.h"
+#include "platform/render/texture.h"
 
 namespace Velmora::Corvanth::Bench {
 

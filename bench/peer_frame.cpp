@@ -14,10 +14,14 @@
 #include <vector>
 
 #include "platform/headless/test_world.h"
-#include "platform/store/prefs.h"
-#include "platform/render/render2d.h"
-#include "platform/sdl/draw_placement.h"
+#include "platform/render/camera.h"
+#include "platform/render/draw_context.h"
+#include "platform/render/draw_list.h"
 #include "platform/render/text_mesh.h"
+#include "platform/render/text_style.h"
+#include "platform/render/texture.h"
+#include "platform/sdl/draw_placement.h"
+#include "platform/store/prefs.h"
 #include "scenes/scenes.h"
 
 using namespace platform;

@@ -6,9 +6,14 @@
 #include <memory>
 #include <vector>
 
-#include "platform/headless/test_world.h"
 #include "platform/base/random.h"
-#include "platform/render/render2d.h"
+#include "platform/headless/test_world.h"
+#include "platform/render/camera.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/renderer.h"
+#include "platform/render/sorting.h"
+#include "platform/render/sprite.h"
+#include "platform/render/texture.h"
 #include "platform/sdl/sdl_renderer.h"
 
 using namespace platform;

@@ -3,8 +3,8 @@
 #include "Assets/Scripts/Core/TrayManager.h"
 #include "Assets/Scripts/Managers/InputHandler.h"
 #include "bench/largest_level.h"
-#include "platform/headless/test_world.h"
 #include "platform/base/log.h"
+#include "platform/headless/test_world.h"
 #include "platform/store/prefs.h"
 #include "scenes/scenes.h"
 

@@ -2,11 +2,11 @@
 
 #include "bench/ratios.h"
 
+#include "platform/core/world.h"
 #include "platform/headless/test_world.h"
-#include "platform/render/render2d.h"
+#include "platform/render/draw_list.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/widgets.h"
-#include "platform/core/world.h"
 
 using namespace platform;
 

@@ -11,8 +11,8 @@
 #include "Assets/Scripts/UI/RevealOnFirstFrame.h"
 #include "Assets/Scripts/UI/UIResponsiveScaler.h"
 #include "Assets/Scripts/UI/WinLosePanelManager.h"
-#include "platform/render/animation.h"
 #include "platform/core/template.h"
+#include "platform/render/animation.h"
 #include "scenes/settings_popup.h"
 #include "scenes/ui_parts.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/core/scene.h"
+#include "platform/core/object.h"
 #include "platform/ui/widgets.h"
 
 namespace scenes {

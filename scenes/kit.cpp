@@ -26,10 +26,10 @@
 #include "Assets/Scripts/UI/Kit/SpriteSwapper.h"
 #include "Assets/Scripts/UI/Kit/TintedButton.h"
 #include "Assets/Scripts/UI/SliderColorToggle.h"
-#include "platform/render/animation.h"
 #include "platform/audio/audio.h"
 #include "platform/base/resources.h"
 #include "platform/core/template.h"
+#include "platform/render/animation.h"
 #include "platform/ui/canvas.h"
 #include "scenes/ui_parts.h"
 

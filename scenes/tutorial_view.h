@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/core/handle.h"
 #include "platform/base/math.h"
-#include "platform/core/scene.h"
+#include "platform/core/handle.h"
+#include "platform/core/object.h"
 
 namespace scenes {
 

@@ -2,9 +2,10 @@
 
 #include "Assets/Scripts/UI/SafeArea.h"
 #include "platform/base/resources.h"
+#include "platform/core/world.h"
+#include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/events.h"
-#include "platform/core/world.h"
 
 namespace scenes {
 

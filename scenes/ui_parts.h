@@ -3,8 +3,7 @@
 #include <string>
 
 #include "platform/base/math.h"
-#include "platform/render/render2d.h"
-#include "platform/core/scene.h"
+#include "platform/core/object.h"
 #include "platform/ui/widgets.h"
 
 namespace scenes {

@@ -12,8 +12,8 @@
 #include "Assets/Scripts/Managers/AdManager.h"
 #include "Assets/Scripts/Managers/AudioManager.h"
 #include "manual_ad_network.h"
-#include "platform/headless/test_world.h"
 #include "platform/core/world.h"
+#include "platform/headless/test_world.h"
 #include "scenes/ad_template.h"
 #include "scenes/audio_template.h"
 

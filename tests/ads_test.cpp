@@ -12,7 +12,11 @@
 
 #include "platform/ads/offline_network.h"
 #include "platform/headless/test_world.h"
-#include "platform/render/render2d.h"
+#include "platform/render/draw_context.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/sorting_layer.h"
+#include "platform/render/text_style.h"
+#include "platform/render/texture.h"
 
 using namespace platform;
 

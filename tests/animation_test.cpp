@@ -4,8 +4,8 @@
 #include <limits>
 #include <vector>
 
-#include "platform/render/animation.h"
 #include "platform/headless/test_world.h"
+#include "platform/render/animation.h"
 
 using namespace platform;
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/audio/audio.h"
-#include "platform/headless/test_world.h"
 #include "platform/base/resources.h"
+#include "platform/headless/test_world.h"
 #include "temp_dir.h"
 
 using namespace platform;

@@ -13,8 +13,8 @@
 #include "Assets/Scripts/Core/SortingOrders.h"
 #include "Assets/Scripts/Core/TileTemplateCatalog.h"
 #include "board_fixture.h"
-#include "platform/store/prefs.h"
 #include "platform/base/random.h"
+#include "platform/store/prefs.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect.h"
 

@@ -9,10 +9,13 @@
 #include "Assets/Scripts/Core/GridManager.h"
 #include "Assets/Scripts/Core/LevelBuilder.h"
 #include "Assets/Scripts/Core/TileView.h"
-#include "platform/headless/test_world.h"
-#include "platform/render/render2d.h"
 #include "platform/base/resources.h"
 #include "platform/core/template.h"
+#include "platform/headless/test_world.h"
+#include "platform/render/renderer.h"
+#include "platform/render/sorting.h"
+#include "platform/render/sprite.h"
+#include "platform/render/texture.h"
 #include "temp_dir.h"
 
 // A hand-built board scene: run-time sprites, a tile template with base and icon on child objects,

@@ -7,10 +7,10 @@
 #include "Assets/Scripts/Core/GridManager.h"
 #include "Assets/Scripts/Core/LevelBuilder.h"
 #include "Assets/Scripts/Core/TileView.h"
-#include "platform/headless/test_world.h"
-#include "platform/store/prefs.h"
-#include "platform/render/render2d.h"
 #include "platform/base/resources.h"
+#include "platform/headless/test_world.h"
+#include "platform/render/camera.h"
+#include "platform/store/prefs.h"
 #include "platform/ui/rect.h"
 #include "scenes/scenes.h"
 

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "platform/render/debug_view.h"
 #include "platform/headless/test_world.h"
-#include "platform/render/render2d.h"
+#include "platform/render/camera.h"
+#include "platform/render/debug_view.h"
+#include "platform/render/draw_context.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/text_style.h"
+#include "platform/render/texture.h"
 
 using namespace platform;
 

@@ -10,12 +10,20 @@
 #include <string>
 #include <tuple>
 
-#include "platform/headless/test_world.h"
-#include "platform/render/render2d.h"
 #include "platform/base/resources.h"
+#include "platform/headless/test_world.h"
+#include "platform/render/camera.h"
+#include "platform/render/draw_context.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/renderer.h"
+#include "platform/render/sorting.h"
+#include "platform/render/sorting_layer.h"
+#include "platform/render/sprite.h"
+#include "platform/render/text_mesh.h"
+#include "platform/render/text_style.h"
+#include "platform/render/texture.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_renderer.h"
-#include "platform/render/text_mesh.h"
 #include "software_screen.h"
 #include "temp_dir.h"
 #include "test_window.h"

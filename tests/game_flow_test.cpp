@@ -12,7 +12,7 @@
 #include "Assets/Scripts/Managers/UIManager.h"
 #include "bench/bot/GreedyPlayer.h"
 #include "platform/headless/test_world.h"
-#include "platform/render/render2d.h"
+#include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/events.h"
 #include "platform/ui/widgets.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/render/animation.h"
 #include "platform/headless/test_world.h"
+#include "platform/render/animation.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/events.h"
 #include "platform/ui/widgets.h"

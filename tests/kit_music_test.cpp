@@ -8,8 +8,8 @@
 #include "Assets/Scripts/UI/Kit/SoundButton.h"
 #include "Assets/Scripts/UI/Kit/SoundManager.h"
 #include "Assets/Scripts/UI/Kit/SpriteSwapper.h"
-#include "platform/headless/test_world.h"
 #include "platform/core/template.h"
+#include "platform/headless/test_world.h"
 #include "platform/ui/widgets.h"
 #include "scenes/audio_template.h"
 

@@ -4,7 +4,8 @@
 #include "Assets/Scripts/UI/Kit/SceneTransition.h"
 #include "Assets/Scripts/UI/Kit/Transition.h"
 #include "kit_fixture.h"
-#include "platform/render/render2d.h"
+#include "platform/render/camera.h"
+#include "platform/render/draw_list.h"
 #include "scenes/scenes.h"
 
 using namespace platform;

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "Assets/Scripts/Managers/LevelBackgroundController.h"
-#include "platform/headless/test_world.h"
 #include "platform/base/resources.h"
+#include "platform/headless/test_world.h"
 #include "platform/ui/rect.h"
 #include "temp_dir.h"
 

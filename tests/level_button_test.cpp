@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Assets/Scripts/UI/LevelButton.h"
-#include "platform/headless/test_world.h"
 #include "platform/base/resources.h"
+#include "platform/headless/test_world.h"
 #include "platform/ui/canvas.h"
 #include "played_sounds.h"
 #include "scenes/audio_template.h"

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "platform/headless/test_world.h"
-#include "platform/render/render2d.h"
+#include "platform/render/texture.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/widgets.h"
 #include "scenes/scenes.h"

@@ -3,9 +3,11 @@
 #include <string>
 
 #include "Assets/Scripts/Managers/LevelSelectionManager.h"
-#include "platform/headless/test_world.h"
-#include "platform/render/render2d.h"
 #include "platform/base/resources.h"
+#include "platform/headless/test_world.h"
+#include "platform/render/camera.h"
+#include "platform/render/renderer.h"
+#include "platform/render/sprite.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/events.h"
 #include "platform/ui/widgets.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Assets/Scripts/Managers/LevelSelectionManager.h"
-#include "platform/headless/test_world.h"
 #include "platform/base/resources.h"
+#include "platform/headless/test_world.h"
 #include "platform/ui/canvas.h"
 #include "scenes/ui_parts.h"
 #include "temp_dir.h"

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "file_size_limit.h"
-#include "platform/headless/test_world.h"
 #include "platform/base/log.h"
+#include "platform/headless/test_world.h"
 #include "platform/store/prefs.h"
 #include "temp_dir.h"
 

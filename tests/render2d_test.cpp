@@ -3,10 +3,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/test_world.h"
-#include "platform/render/render2d.h"
 #include "platform/base/resources.h"
+#include "platform/headless/test_world.h"
+#include "platform/render/camera.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/renderer.h"
+#include "platform/render/sorting.h"
+#include "platform/render/sorting_layer.h"
+#include "platform/render/sprite.h"
 #include "platform/render/text_mesh.h"
+#include "platform/render/texture.h"
 #include "temp_dir.h"
 
 using namespace platform;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/test_world.h"
 #include "platform/core/template.h"
+#include "platform/headless/test_world.h"
 
 using namespace platform;
 

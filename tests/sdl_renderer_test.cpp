@@ -8,9 +8,12 @@
 #include <string>
 #include <thread>
 
-#include "platform/headless/test_world.h"
-#include "platform/render/render2d.h"
 #include "platform/base/resources.h"
+#include "platform/headless/test_world.h"
+#include "platform/render/camera.h"
+#include "platform/render/renderer.h"
+#include "platform/render/sprite.h"
+#include "platform/render/texture.h"
 #include "software_screen.h"
 
 using namespace platform;

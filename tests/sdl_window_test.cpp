@@ -7,10 +7,10 @@
 #include <filesystem>
 
 #include "Assets/Scripts/Managers/UIManager.h"
-#include "platform/store/prefs.h"
-#include "platform/render/render2d.h"
-#include "platform/sdl/sdl_backend.h"
 #include "platform/core/world.h"
+#include "platform/render/camera.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/store/prefs.h"
 #include "scenes/scenes.h"
 #include "temp_dir.h"
 #include "test_window.h"

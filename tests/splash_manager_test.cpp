@@ -6,7 +6,7 @@
 
 #include "Assets/Scripts/Managers/SplashManager.h"
 #include "platform/headless/test_world.h"
-#include "platform/render/render2d.h"
+#include "platform/render/camera.h"
 
 using namespace platform;
 using Velmora::Corvanth::Managers::SplashManager;

@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
-#include "platform/headless/test_world.h"
-#include "platform/render/render2d.h"
 #include "platform/base/resources.h"
+#include "platform/headless/test_world.h"
+#include "platform/render/texture.h"
 
 using namespace platform;
 

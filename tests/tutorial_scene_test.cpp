@@ -8,9 +8,9 @@
 
 #include "Assets/Scripts/Core/TileView.h"
 #include "Assets/Scripts/Managers/TutorialManager.h"
-#include "platform/headless/test_world.h"
-#include "platform/render/render2d.h"
 #include "platform/core/screen.h"
+#include "platform/headless/test_world.h"
+#include "platform/render/camera.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/ui/canvas.h"
 #include "scenes/scenes.h"

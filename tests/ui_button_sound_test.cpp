@@ -2,9 +2,9 @@
 
 #include "Assets/Scripts/Managers/AudioManager.h"
 #include "Assets/Scripts/UI/UIButtonSound.h"
+#include "platform/audio/vibration.h"
 #include "platform/headless/test_world.h"
 #include "platform/ui/widgets.h"
-#include "platform/audio/vibration.h"
 #include "scenes/audio_template.h"
 
 using namespace platform;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/headless/test_world.h"
-#include "platform/render/render2d.h"
+#include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/widgets.h"
 

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless/test_world.h"
-#include "platform/render/render2d.h"
+#include "platform/render/camera.h"
+#include "platform/render/renderer.h"
+#include "platform/render/sprite.h"
+#include "platform/render/text_style.h"
+#include "platform/render/texture.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/widgets.h"
 #include "software_screen.h"

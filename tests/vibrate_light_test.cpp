@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "Assets/Scripts/Managers/AudioManager.h"
+#include "platform/audio/vibration.h"
 #include "platform/headless/scripted_android_bridge.h"
 #include "platform/headless/test_world.h"
-#include "platform/audio/vibration.h"
 #include "scenes/audio_template.h"
 
 using namespace platform;

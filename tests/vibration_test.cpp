@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/headless/scripted_android_bridge.h"
 #include "platform/audio/vibration.h"
+#include "platform/headless/scripted_android_bridge.h"
 
 using namespace platform;
 

@@ -8,7 +8,8 @@
 
 #include "Assets/Scripts/Core/GridManager.h"
 #include "Assets/Scripts/Core/TrayManager.h"
-#include "platform/render/render2d.h"
+#include "platform/render/camera.h"
+#include "platform/render/sprite.h"
 
 namespace Velmora::Corvanth::Bot {
 

@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "Assets/Scripts/Core/TileView.h"
-#include "platform/core/handle.h"
 #include "platform/base/math.h"
+#include "platform/core/handle.h"
 
 namespace Velmora::Corvanth::Bot {
 

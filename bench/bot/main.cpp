@@ -17,14 +17,14 @@
 #include "bench/bot/GreedyPlayer.h"
 #include "bench/bot/PlayChecks.h"
 #include "bench/bot/WindowClicks.h"
-#include "platform/headless/test_world.h"
 #include "platform/base/json.h"
 #include "platform/base/log.h"
-#include "platform/store/prefs.h"
 #include "platform/base/random.h"
 #include "platform/base/resources.h"
 #include "platform/core/screen.h"
+#include "platform/headless/test_world.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/store/prefs.h"
 #include "scenes/scenes.h"
 
 namespace {

@@ -14,7 +14,9 @@
 #include <type_traits>
 
 #include "platform/core/world.h"
-#include "platform/render/render2d.h"
+#include "platform/render/camera.h"
+#include "platform/render/draw_context.h"
+#include "platform/render/draw_list.h"
 
 namespace platform {
 namespace {

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/render/render2d.h"
+#include "platform/render/draw_context.h"
+#include "platform/render/text_style.h"
 
 namespace platform {
 

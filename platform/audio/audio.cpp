@@ -1,10 +1,9 @@
 #include "platform/audio/audio.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/wav_length.h"
 #include "platform/base/log.h"
 #include "platform/base/resources.h"
 #include "platform/core/world.h"
@@ -24,18 +23,13 @@ std::shared_ptr<AudioClip> AudioClip::LoadResource(const std::string& resourcePa
         Log::Error("Audio clip not found: " + resourcePath);
         return nullptr;
     }
-    SDL_AudioSpec spec;
-    Uint8* samples = nullptr;
-    Uint32 bytes = 0;
-    if (!SDL_LoadWAV(file->c_str(), &spec, &samples, &bytes)) {
-        Log::Error("Audio clip " + resourcePath + " could not be read: " + SDL_GetError());
+    std::string error;
+    const auto length = ReadWavLength(*file, error);
+    if (!length) {
+        Log::Error("Audio clip " + resourcePath + " could not be read: " + error);
         return nullptr;
     }
-    SDL_FreeWAV(samples);
-    const double bytesPerSecond =
-        static_cast<double>(spec.freq) * spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8);
-    const float length = bytesPerSecond > 0 ? static_cast<float>(bytes / bytesPerSecond) : 0.0f;
-    return std::make_shared<AudioClip>(file->stem().string(), length, *file);
+    return std::make_shared<AudioClip>(file->stem().string(), *length, *file);
 }
 
 void Audio::SetListenerVolume(float volume) {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/scene.h"
 #include "platform/base/scoped_capture.h"
+#include "platform/core/object.h"
 
 namespace platform {
 

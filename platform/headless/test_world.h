@@ -6,10 +6,10 @@
 #include <string>
 
 #include "platform/ads/offline_network.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/base/log.h"
-#include "platform/store/prefs.h"
 #include "platform/core/world.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/store/prefs.h"
 
 namespace platform::headless {
 

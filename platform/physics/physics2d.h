@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/base/math.h"
-#include "platform/core/scene.h"
+#include "platform/core/object.h"
 
 namespace platform {
 

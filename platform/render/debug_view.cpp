@@ -3,8 +3,11 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/render/render2d.h"
 #include "platform/core/world.h"
+#include "platform/render/camera.h"
+#include "platform/render/draw_context.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/texture.h"
 
 namespace platform {
 namespace {

@@ -4,7 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/render/render2d.h"
+#include "platform/render/camera.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/renderer.h"
+#include "platform/render/text_style.h"
 
 namespace platform {
 

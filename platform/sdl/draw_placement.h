@@ -6,7 +6,8 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/render/render2d.h"
+#include "platform/render/draw_context.h"
+#include "platform/render/text_style.h"
 
 namespace platform::sdl {
 

@@ -10,7 +10,8 @@
 #include <optional>
 
 #include "platform/base/log.h"
-#include "platform/render/render2d.h"
+#include "platform/render/camera.h"
+#include "platform/render/texture.h"
 #include "platform/ui/widgets.h"
 
 namespace platform::sdl {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/sdl/sdl_renderer.h"
 #include "platform/core/world.h"
+#include "platform/sdl/sdl_renderer.h"
 
 namespace platform::sdl {
 

@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "platform/base/log.h"
-#include "platform/sdl/draw_placement.h"
 #include "platform/render/text_mesh.h"
+#include "platform/sdl/draw_placement.h"
 
 namespace platform::sdl {
 namespace {

@@ -15,7 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/render/render2d.h"
+#include "platform/render/draw_context.h"
+#include "platform/render/text_style.h"
+#include "platform/render/texture.h"
 #include "platform/sdl/drawn_copies.h"
 
 namespace platform::sdl {

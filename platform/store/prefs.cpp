@@ -1,6 +1,5 @@
 #include "platform/store/prefs.h"
 
-#include <SDL.h>
 #include <fcntl.h>
 #include <fmt/chrono.h>
 #include <fmt/format.h>
@@ -24,6 +23,7 @@
 #include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/core/world.h"
+#include "platform/store/user_folder.h"
 
 namespace platform {
 namespace {
@@ -544,14 +544,13 @@ std::filesystem::path Prefs::DefaultPath(const std::filesystem::path& dataDirOve
         }
         return dataDirOverride / "prefs.json";
     }
-    char* folder = SDL_GetPrefPath("Velmora", "Corvanth");
+    std::string error;
+    const auto folder = UserDataFolder("Velmora", "Corvanth", error);
     if (!folder) {
-        Log::Error(fmt::format("No per-user data folder: {}; preferences stay in memory", SDL_GetError()));
+        Log::Error(fmt::format("No per-user data folder: {}; preferences stay in memory", error));
         return {};
     }
-    std::filesystem::path path = std::filesystem::path(folder) / "prefs.json";
-    SDL_free(folder);
-    return path;
+    return *folder / "prefs.json";
 }
 
 }  // namespace platform

@@ -5,10 +5,12 @@
 #include <cstring>
 #include <tuple>
 
-#include "platform/render/render2d.h"
+#include "platform/core/world.h"
+#include "platform/render/camera.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/sorting_layer.h"
 #include "platform/ui/draw.h"
 #include "platform/ui/widgets.h"
-#include "platform/core/world.h"
 
 namespace platform {
 

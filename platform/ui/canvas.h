@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/base/math.h"
-#include "platform/core/scene.h"
+#include "platform/core/object.h"
 #include "platform/ui/rect.h"
 
 namespace platform {

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <unordered_set>
 
-#include "platform/render/render2d.h"
+#include "platform/render/camera.h"
+#include "platform/render/draw_context.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/sorting_layer.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/widgets.h"
 

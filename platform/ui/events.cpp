@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/core/world.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/widgets.h"
-#include "platform/core/world.h"
 
 namespace platform {
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "platform/core/input.h"
 #include "platform/base/math.h"
-#include "platform/core/scene.h"
+#include "platform/core/input.h"
+#include "platform/core/object.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "platform/base/math.h"
-#include "platform/core/scene.h"
+#include "platform/core/object.h"
 
 namespace platform {
 

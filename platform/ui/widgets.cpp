@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ui/canvas.h"
 #include "platform/core/world.h"
+#include "platform/ui/canvas.h"
 
 namespace platform {
 

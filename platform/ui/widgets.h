@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/event.h"
 #include "platform/base/math.h"
-#include "platform/render/render2d.h"
-#include "platform/core/scene.h"
+#include "platform/core/event.h"
+#include "platform/core/object.h"
+#include "platform/render/draw_context.h"
+#include "platform/render/sprite.h"
+#include "platform/render/text_style.h"
+#include "platform/render/texture.h"
 #include "platform/ui/events.h"
 #include "platform/ui/rect.h"
 

@@ -4,8 +4,8 @@
 
 #include "Assets/Scripts/Core/TileView.h"
 #include "platform/base/log.h"
-#include "platform/store/prefs.h"
 #include "platform/core/screen.h"
+#include "platform/store/prefs.h"
 
 namespace Velmora::Corvanth::Core {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/render/render2d.h"
-#include "platform/core/scene.h"
+#include "platform/core/object.h"
+#include "platform/render/camera.h"
 
 namespace Velmora::Corvanth::Core {
 

@@ -8,7 +8,7 @@
 
 #include "Assets/Scripts/Core/LayoutBounds.h"
 #include "Assets/Scripts/Core/TileData.h"
-#include "platform/core/scene.h"
+#include "platform/core/object.h"
 
 namespace Velmora::Corvanth::Core {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "Assets/Scripts/Core/TileData.h"
+#include "platform/core/object.h"
 #include "platform/core/routine.h"
-#include "platform/core/scene.h"
 
 namespace Velmora::Corvanth::Core {
 

@@ -13,10 +13,10 @@
 #include "Assets/Scripts/Managers/TutorialManager.h"
 #include "Assets/Scripts/Managers/UIManager.h"
 #include "platform/base/log.h"
-#include "platform/store/prefs.h"
 #include "platform/base/random.h"
 #include "platform/base/resources.h"
 #include "platform/core/screen.h"
+#include "platform/store/prefs.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect.h"
 

@@ -9,9 +9,9 @@
 #include "Assets/Scripts/Core/GridManager.h"
 #include "Assets/Scripts/Core/LevelDataSO.h"
 #include "Assets/Scripts/Core/TileView.h"
-#include "platform/render/render2d.h"
-#include "platform/core/scene.h"
+#include "platform/core/object.h"
 #include "platform/core/template.h"
+#include "platform/render/sprite.h"
 
 namespace Velmora::Corvanth::Core {
 

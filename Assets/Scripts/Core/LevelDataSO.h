@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Assets/Scripts/Core/TileData.h"
-#include "platform/render/render2d.h"
 #include "platform/core/template.h"
+#include "platform/render/sprite.h"
 
 namespace Velmora::Corvanth::Core {
 

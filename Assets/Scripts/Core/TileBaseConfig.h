@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/base/math.h"
-#include "platform/render/render2d.h"
+#include "platform/render/sprite.h"
 
 namespace Velmora::Corvanth::Core {
 

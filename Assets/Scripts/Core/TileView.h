@@ -6,9 +6,10 @@
 
 #include "Assets/Scripts/Core/TileBaseConfig.h"
 #include "Assets/Scripts/Core/TileData.h"
-#include "platform/render/render2d.h"
+#include "platform/core/object.h"
 #include "platform/core/routine.h"
-#include "platform/core/scene.h"
+#include "platform/render/renderer.h"
+#include "platform/render/sprite.h"
 
 namespace Velmora::Corvanth::Core {
 

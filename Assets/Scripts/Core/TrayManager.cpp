@@ -15,13 +15,13 @@
 #include "Assets/Scripts/Managers/ScoreManager.h"
 #include "Assets/Scripts/Managers/UIManager.h"
 #include "platform/base/log.h"
-#include "platform/physics/physics2d.h"
-#include "platform/store/prefs.h"
 #include "platform/base/random.h"
+#include "platform/core/world.h"
+#include "platform/physics/physics2d.h"
 #include "platform/render/text_mesh.h"
+#include "platform/store/prefs.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/widgets.h"
-#include "platform/core/world.h"
 
 namespace Velmora::Corvanth::Core {
 

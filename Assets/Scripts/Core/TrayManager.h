@@ -8,9 +8,11 @@
 #include "Assets/Scripts/Core/TileData.h"
 #include "Assets/Scripts/Core/TileView.h"
 #include "platform/core/handle.h"
-#include "platform/render/render2d.h"
+#include "platform/core/object.h"
 #include "platform/core/routine.h"
-#include "platform/core/scene.h"
+#include "platform/render/camera.h"
+#include "platform/render/sprite.h"
+#include "platform/render/text_style.h"
 #include "platform/ui/rect.h"
 
 namespace Velmora::Corvanth::Core {

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "platform/ads/network.h"
-#include "platform/core/scene.h"
+#include "platform/core/object.h"
 
 namespace Velmora::Corvanth::Managers {
 

@@ -4,10 +4,10 @@
 #include <variant>
 
 #include "Assets/Scripts/Managers/ProcessWideService.h"
-#include "platform/base/math.h"
-#include "platform/store/prefs.h"
 #include "platform/audio/vibration.h"
+#include "platform/base/math.h"
 #include "platform/core/world.h"
+#include "platform/store/prefs.h"
 
 using platform::AudioSource;
 using platform::Prefs;

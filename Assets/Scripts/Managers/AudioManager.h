@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/audio/audio.h"
-#include "platform/core/scene.h"
+#include "platform/core/object.h"
 
 // The game's audio service: music on a looping source, effects as overlapping one-shots on a second
 // source, the player's volumes, mutes and vibration switch in the preference store. The first instance

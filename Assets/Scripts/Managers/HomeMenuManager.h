@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "platform/core/object.h"
 #include "platform/core/routine.h"
-#include "platform/core/scene.h"
 #include "platform/core/template.h"
 #include "platform/ui/widgets.h"
 

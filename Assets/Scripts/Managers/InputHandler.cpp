@@ -4,11 +4,11 @@
 
 #include "Assets/Scripts/Managers/AudioManager.h"
 #include "Assets/Scripts/Managers/TutorialManager.h"
-#include "platform/render/debug_view.h"
 #include "platform/base/log.h"
-#include "platform/physics/physics2d.h"
-#include "platform/ui/events.h"
 #include "platform/core/world.h"
+#include "platform/physics/physics2d.h"
+#include "platform/render/debug_view.h"
+#include "platform/ui/events.h"
 
 namespace Velmora::Corvanth::Managers {
 

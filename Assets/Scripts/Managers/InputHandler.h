@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Assets/Scripts/Core/TrayManager.h"
-#include "platform/core/handle.h"
 #include "platform/base/math.h"
-#include "platform/render/render2d.h"
-#include "platform/core/scene.h"
+#include "platform/core/handle.h"
+#include "platform/core/object.h"
+#include "platform/render/camera.h"
 
 namespace Velmora::Corvanth::Managers {
 

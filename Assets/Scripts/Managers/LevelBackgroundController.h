@@ -2,8 +2,9 @@
 
 #include <memory>
 
-#include "platform/render/render2d.h"
-#include "platform/core/scene.h"
+#include "platform/core/object.h"
+#include "platform/render/renderer.h"
+#include "platform/render/sprite.h"
 #include "platform/ui/widgets.h"
 
 namespace Velmora::Corvanth::Managers {

@@ -8,10 +8,10 @@
 
 #include "Assets/Scripts/Managers/LevelProgress.h"
 #include "platform/base/log.h"
-#include "platform/store/prefs.h"
 #include "platform/base/random.h"
-#include "platform/ui/canvas.h"
 #include "platform/core/world.h"
+#include "platform/store/prefs.h"
+#include "platform/ui/canvas.h"
 
 namespace Velmora::Corvanth::Managers {
 

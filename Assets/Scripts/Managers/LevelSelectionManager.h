@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "Assets/Scripts/UI/LevelButton.h"
-#include "platform/render/render2d.h"
+#include "platform/core/object.h"
 #include "platform/core/routine.h"
-#include "platform/core/scene.h"
+#include "platform/render/sprite.h"
 #include "platform/ui/rect.h"
 #include "platform/ui/widgets.h"
 

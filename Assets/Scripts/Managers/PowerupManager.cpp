@@ -10,8 +10,8 @@
 #include "Assets/Scripts/Managers/AudioManager.h"
 #include "platform/base/log.h"
 #include "platform/base/math.h"
-#include "platform/store/prefs.h"
 #include "platform/core/world.h"
+#include "platform/store/prefs.h"
 
 namespace Velmora::Corvanth::Managers {
 

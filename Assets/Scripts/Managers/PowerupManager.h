@@ -7,7 +7,7 @@
 #include "Assets/Scripts/Core/TrayManager.h"
 #include "Assets/Scripts/Managers/TutorialManager.h"
 #include "platform/core/handle.h"
-#include "platform/core/scene.h"
+#include "platform/core/object.h"
 #include "platform/ui/widgets.h"
 
 namespace Velmora::Corvanth::Managers {

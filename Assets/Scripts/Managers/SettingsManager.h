@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Assets/Scripts/Managers/AudioManager.h"
-#include "platform/core/scene.h"
+#include "platform/core/object.h"
 #include "platform/ui/widgets.h"
 
 namespace Velmora::Corvanth::Managers {

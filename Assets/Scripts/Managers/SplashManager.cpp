@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/base/math.h"
-#include "platform/render/render2d.h"
 #include "platform/core/world.h"
+#include "platform/render/camera.h"
 
 namespace Velmora::Corvanth::Managers {
 

@@ -8,9 +8,9 @@
 #include "Assets/Scripts/Managers/LevelProgress.h"
 #include "Assets/Scripts/Managers/ProcessWideService.h"
 #include "Assets/Scripts/UI/TutorialUI.h"
+#include "platform/core/world.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/canvas.h"
-#include "platform/core/world.h"
 
 namespace Velmora::Corvanth::Managers {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/core/handle.h"
-#include "platform/core/scene.h"
+#include "platform/core/object.h"
 
 namespace Velmora::Corvanth::UI {
 class TutorialUI;

@@ -9,8 +9,8 @@
 #include "Assets/Scripts/UI/ButtonNameWords.h"
 #include "Assets/Scripts/UI/PopupLayering.h"
 #include "platform/base/log.h"
-#include "platform/ui/widgets.h"
 #include "platform/core/world.h"
+#include "platform/ui/widgets.h"
 
 namespace Velmora::Corvanth::Managers {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/core/scene.h"
+#include "platform/core/object.h"
 #include "platform/core/template.h"
 
 namespace Velmora::Corvanth::Managers {

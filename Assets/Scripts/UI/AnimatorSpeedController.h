@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/core/object.h"
 #include "platform/render/animation.h"
-#include "platform/core/scene.h"
 
 namespace Velmora::Corvanth::UI {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/scene.h"
+#include "platform/core/object.h"
 
 namespace Velmora::Corvanth::UI {
 

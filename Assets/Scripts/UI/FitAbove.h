@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/scene.h"
+#include "platform/core/object.h"
 #include "platform/ui/rect.h"
 
 namespace Velmora::Corvanth::UI {

@@ -7,9 +7,9 @@
 #include "Assets/Scripts/Managers/LevelProgress.h"
 #include "Assets/Scripts/UI/ClickFeedback.h"
 #include "platform/base/log.h"
+#include "platform/core/world.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/canvas.h"
-#include "platform/core/world.h"
 
 namespace Velmora::Corvanth::UI {
 

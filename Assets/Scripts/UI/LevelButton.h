@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "platform/render/render2d.h"
+#include "platform/core/object.h"
 #include "platform/core/routine.h"
-#include "platform/core/scene.h"
+#include "platform/render/sprite.h"
 #include "platform/ui/events.h"
 #include "platform/ui/widgets.h"
 

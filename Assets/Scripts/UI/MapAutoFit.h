@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/core/object.h"
 #include "platform/core/routine.h"
-#include "platform/core/scene.h"
 #include "platform/ui/rect.h"
 
 namespace Velmora::Corvanth::UI {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "platform/core/object.h"
 #include "platform/core/routine.h"
-#include "platform/core/scene.h"
 #include "platform/ui/rect.h"
 
 namespace Velmora::Corvanth::UI {

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/render/render2d.h"
+#include "platform/core/object.h"
 #include "platform/core/routine.h"
-#include "platform/core/scene.h"
+#include "platform/render/sprite.h"
 #include "platform/ui/widgets.h"
 
 namespace Velmora::Corvanth::UI {

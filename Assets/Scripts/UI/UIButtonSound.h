@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/audio/audio.h"
-#include "platform/core/scene.h"
+#include "platform/core/object.h"
 
 namespace Velmora::Corvanth::UI {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/render/animation.h"
 #include "platform/core/event.h"
-#include "platform/core/scene.h"
+#include "platform/core/object.h"
+#include "platform/render/animation.h"
 #include "platform/ui/events.h"
 
 namespace Velmora::Corvanth::UI {

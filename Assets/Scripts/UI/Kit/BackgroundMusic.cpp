@@ -1,8 +1,8 @@
 #include "Assets/Scripts/UI/Kit/BackgroundMusic.h"
 
 #include "Assets/Scripts/UI/Kit/KitPreferenceKeys.h"
-#include "platform/store/prefs.h"
 #include "platform/core/world.h"
+#include "platform/store/prefs.h"
 
 namespace Velmora::Corvanth::UI {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/audio/audio.h"
+#include "platform/core/object.h"
 #include "platform/core/routine.h"
-#include "platform/core/scene.h"
 
 namespace Velmora::Corvanth::UI {
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "platform/core/scene.h"
+#include "platform/core/object.h"
 #include "platform/ui/widgets.h"
 
 namespace Velmora::Corvanth::UI {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Assets/Scripts/UI/Kit/BackgroundMusic.h"
-#include "platform/core/scene.h"
+#include "platform/core/object.h"
 
 namespace Velmora::Corvanth::UI {
 

@@ -1,7 +1,8 @@
 #include "Assets/Scripts/UI/Kit/Popup.h"
 
 #include "platform/render/animation.h"
-#include "platform/render/render2d.h"
+#include "platform/render/sprite.h"
+#include "platform/render/texture.h"
 #include "platform/ui/rect.h"
 #include "platform/ui/widgets.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/base/math.h"
-#include "platform/core/scene.h"
+#include "platform/core/object.h"
 
 namespace Velmora::Corvanth::UI {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/base/math.h"
+#include "platform/core/object.h"
 #include "platform/store/prefs.h"
-#include "platform/core/scene.h"
 #include "platform/ui/widgets.h"
 
 namespace Velmora::Corvanth::UI {

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "Assets/Scripts/UI/Kit/ImageSwapper.h"
-#include "platform/render/render2d.h"
+#include "platform/render/sprite.h"
 
 namespace Velmora::Corvanth::UI {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/core/event.h"
+#include "platform/core/object.h"
 #include "platform/core/routine.h"
-#include "platform/core/scene.h"
 #include "platform/ui/events.h"
 #include "platform/ui/widgets.h"
 

@@ -1,10 +1,11 @@
 #include "Assets/Scripts/UI/Kit/Transition.h"
 
 #include "Assets/Scripts/Core/SortingOrders.h"
-#include "platform/render/render2d.h"
+#include "platform/core/world.h"
+#include "platform/render/sprite.h"
+#include "platform/render/texture.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/widgets.h"
-#include "platform/core/world.h"
 
 namespace Velmora::Corvanth::UI {
 

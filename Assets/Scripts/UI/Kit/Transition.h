@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/base/math.h"
+#include "platform/core/object.h"
 #include "platform/core/routine.h"
-#include "platform/core/scene.h"
 
 namespace Velmora::Corvanth::UI {
 
