@@ -51,10 +51,6 @@ Transform& Component::transform() const {
     return object_->transform();
 }
 
-bool Component::IsActiveAndEnabled() const {
-    return enabled_ && object_->activeInHierarchy() && !removed_;
-}
-
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;

@@ -155,6 +155,10 @@ class Object {
     size_t worldIndex_ = 0;
 };
 
+inline bool Component::IsActiveAndEnabled() const {
+    return enabled_ && object_->activeInHierarchy() && !removed_;
+}
+
 template <class T>
 Ref<T> Component::GetComponent() const {
     return object_->GetComponent<T>();

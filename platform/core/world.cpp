@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 #include "platform/base/log.h"
@@ -21,8 +23,6 @@ void FreeInAddressOrder(std::vector<std::unique_ptr<T>>& dead) {
     dead.clear();
 }
 
-World* currentWorld = nullptr;
-
 template <class T>
 void EraseRemoved(std::vector<T*>& list) {
     list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
@@ -32,9 +32,8 @@ void EraseRemoved(std::vector<T*>& list) {
 
 World::World(Backend* backend) : backend_(backend) {
     AdvanceLookupGeneration();
-    if (currentWorld)
-        Log::Error("A second world was created while one exists; it replaces the first as current");
-    currentWorld = this;
+    if (current_) Log::Error("A second world was created while one exists; it replaces the first as current");
+    current_ = this;
 }
 
 World::~World() {
@@ -46,19 +45,12 @@ World::~World() {
     FreeInAddressOrder(deadObjects_);
     owned_.clear();
     AdvanceLookupGeneration();
-    if (currentWorld == this) currentWorld = nullptr;
+    if (current_ == this) current_ = nullptr;
 }
 
-World& World::Current() {
-    if (!currentWorld) {
-        std::fputs("fatal: no world exists\n", stderr);
-        std::abort();
-    }
-    return *currentWorld;
-}
-
-bool World::Exists() {
-    return currentWorld != nullptr;
+void World::NoWorld() {
+    std::fputs("fatal: no world exists\n", stderr);
+    std::abort();
 }
 
 // ---- Frame loop ------------------------------------------------------------

@@ -51,8 +51,11 @@ class World {
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    static World& Current();
-    static bool Exists();
+    static World& Current() {
+        if (!current_) NoWorld();
+        return *current_;
+    }
+    static bool Exists() { return current_ != nullptr; }
 
     void Frame();
     long long frameCount() const { return frameCount_; }
@@ -186,6 +189,8 @@ class World {
     std::vector<std::string> loadRequests_;
     std::function<void()> pointerHook_;
     std::function<void()> renderHook_;
+    [[noreturn]] static void NoWorld();
+    static inline World* current_ = nullptr;
     static inline InputFilter inputFilter_;
     static inline std::function<void()> endOfFrameHook_;
     SceneInfo activeScene_;
