@@ -39,11 +39,11 @@ struct AsyncSceneLoad {
 enum class FramePhase { PointerEvents, Render };
 
 // The scene system: objects, components, routines, scenes, time and the frame loop.
-// One frame runs, in order: (1) a requested scene change, (2) time, input and screen,
-// (3) pointer events, (4) first-frame steps, (5) per-frame steps, (6) delayed invocations
-// and routine resumes, (7) late per-frame steps, (8) rendering, (9) end-of-frame resumes,
-// (10) deferred destruction, (11) the end-of-frame hook (the preference store's save asked for
-// during the frame).
+// One frame runs, in order: (1) a requested scene change, (2) time, input and screen, the
+// input offered to the input filter (a full-screen ad), (3) pointer events, (4) first-frame steps, (5)
+// per-frame steps, (6) delayed invocations and routine resumes, (7) late per-frame steps, (8) rendering, (9)
+// end-of-frame resumes, (10) deferred destruction, (11) the end-of-frame hook (the preference store's save
+// asked for during the frame).
 class World {
   public:
     explicit World(Backend* backend);
